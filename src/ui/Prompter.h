@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+// Every message box and file dialog of the program goes through this seam, so that
+// tests can answer them from a script and never block on a real modal window.
+namespace ui {
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+enum class Buttons { Ok, YesNo, YesNoCancel };
+enum class Answer { Ok, Yes, No, Cancel };
+
+struct MessageSpec {
+    QString text;
+    QString title;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+};
+
+enum class FileDialogMode { Open, Save };
+
+struct FileDialogSpec {
+    FileDialogMode mode = FileDialogMode::Open;
+    QString title;
+    // Filters as the dialog lists them, for example "Zorvane (*.zvn)".
+    QStringList filters;
+    // 1-based index into filters of the one selected when the dialog opens.
+    int selectedFilter = 1;
+    QString fileName;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual Answer ask(QWidget* owner, const MessageSpec& spec) = 0;
+    // The chosen file name, or nothing when the user cancelled.
+    virtual std::optional<QString> chooseFile(QWidget* owner, const FileDialogSpec& spec) = 0;
+};
+
+// The real dialogs: QMessageBox and QFileDialog.
+class QtPrompter final : public Prompter {
+public:
+    Answer ask(QWidget* owner, const MessageSpec& spec) override;
+    std::optional<QString> chooseFile(QWidget* owner, const FileDialogSpec& spec) override;
+};
+
+}  // namespace ui
