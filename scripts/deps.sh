@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (and, with --tests, testing) needs, when any
+# are missing: with apt-get as root, through sudo otherwise, or prints the list to install.
+set -euo pipefail
+
+packages=(cmake make g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(desktop-file-utils appstream shared-mime-info)
+fi
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "Not a Debian system: please install the equivalents of: ${packages[*]}" >&2
+    exit 0
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+elif command -v sudo >/dev/null 2>&1; then
+    sudo apt-get update -q
+    sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+else
+    echo "Please install these packages, then run this command again: ${missing[*]}" >&2
+    exit 1
+fi

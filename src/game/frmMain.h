@@ -1,0 +1,156 @@
+#pragma once
+
+#include "ui/CommonDialog.h"
+#include "ui/Controls.h"
+#include "ui/Picture.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QPushButton;
+class QToolBar;
+
+namespace ui {
+class Prompter;
+class StatusBar;
+}  // namespace ui
+
+// The game table: the program's main window and the owner of the game in progress. Its public
+// fields are the shared game state that the other windows and the file commands read and
+// assign by name.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Services {
+        ui::Prompter* prompter = nullptr;
+        // Uniform values in [0, 1); the computer's moves are drawn from it.
+        std::function<float()> random;
+        // The whole argument text of the command line: the name of a game file to load.
+        QString commandLine;
+    };
+
+    explicit frmMain(Services services);
+    ~frmMain() override;
+
+    // The start-up sequence: applies the settings, shows the window, loads the command line's file.
+    void load();
+
+    // Round resolution and the play area.
+    void myPick(qint16 yours, qint16 mine);
+    void ClearGameArea();
+
+    // Settings and language.
+    void makeChanges();
+    void playModeLangSets();
+
+    // Commands of the menus, the toolbar and the buttons.
+    void tbToolBar_ButtonClick(const QString& key);
+    QAction* toolbarButton(const QString& key) const;
+    void showOptions();
+    void clearStatistics();
+    void moreStatistics();
+    void lessStatistics();
+    // False when the dialog was cancelled or the file could not be written.
+    bool saveGame();
+
+    // Designed sizes, in twips, of the whole window with its frame.
+    static constexpr int kHeightTwips = 5535;
+    static constexpr int kNarrowWidthTwips = 5880;
+    static constexpr int kWideWidthTwips = 7590;
+    void setOuterWidthTwips(int widthTwips);
+    int outerHeight() const;
+    int outerWidth() const;
+
+    // Game state: text slots of the current language.
+    QString rvs, pvr, svp, iwin, uwin, uwin2, uchoz, ichoz, sameT;
+    // Round and mode.
+    QString hostWin;
+    QString playerMode;
+    QString cpuOr2p;
+    qint16 loadUp = 0;
+    // Counters.
+    qint16 wins_amt = 0, loss_amt = 0, tie_amt = 0;
+    qint16 rocks_amt = 0, paps_amt = 0, scis_amt = 0;
+    qint16 rw_amt = 0, pw_amt = 0, sw_amt = 0;
+    qint16 rl_amt = 0, pl_amt = 0, sl_amt = 0;
+    // Files and dialogs.
+    qint16 doneSomething = 0;
+    qint16 got_a_file = 0;
+    QString frmCap, currentFile, fileNoGood, saveItNow, already1, already2;
+    // The settings as last applied.
+    QString key1P1, keyCA1, keyCH1, keyOV1, keySC1, keySL1, keySM1;
+
+    ui::CommonDialog cdbox;
+
+    // Controls, by their designer names.
+    QWidget* clientArea = nullptr;
+    QToolBar* tbToolBar = nullptr;
+    ui::OptionButton *Option1 = nullptr, *Option2 = nullptr, *Option3 = nullptr;
+    ui::Label *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr,
+              *Label6 = nullptr;
+    ui::Label *Label7 = nullptr, *Label8 = nullptr, *Label9 = nullptr, *Label13 = nullptr;
+    ui::Label *Label10 = nullptr, *Label11 = nullptr, *Label12 = nullptr, *Label14 = nullptr;
+    ui::Label *Label16 = nullptr, *Label18 = nullptr, *Label20 = nullptr;
+    ui::Label *Label22 = nullptr, *Label24 = nullptr, *Label26 = nullptr;
+    ui::Label *Label28 = nullptr, *Label30 = nullptr, *Label32 = nullptr;
+    ui::Picture *Picture1 = nullptr, *Picture2 = nullptr, *Picture3 = nullptr, *Picture4 = nullptr,
+                *Picture5 = nullptr, *Picture6 = nullptr;
+    ui::Picture *Picture7 = nullptr, *Picture8 = nullptr, *Picture9 = nullptr, *Picture10 = nullptr;
+    ui::Picture *Picture11 = nullptr, *Picture12 = nullptr;
+    ui::Picture *Picture13 = nullptr, *Picture14 = nullptr, *Picture15 = nullptr, *Picture16 = nullptr,
+                *Picture17 = nullptr, *Picture18 = nullptr;
+    QFrame* Line1 = nullptr;
+    QPushButton *Command1 = nullptr, *Command2 = nullptr;
+    ui::StatusBar* StatusBar1 = nullptr;
+
+    QMenu *mnuFile = nullptr, *mnuView = nullptr, *mnuHelp = nullptr, *mnuPop1 = nullptr;
+    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileSave = nullptr, *mnuFileBar4 = nullptr,
+            *mnuFileExit = nullptr;
+    QAction *mnuViewToolbar = nullptr, *mnuViewStatusBar = nullptr, *mnuViewBar0 = nullptr,
+            *mnuViewRefresh = nullptr, *mnuViewStats = nullptr, *mnuViewOptions = nullptr, *mnuViewBar1 = nullptr,
+            *mnuView1p = nullptr, *mnuView2p = nullptr;
+    QAction *mnuHelpContents = nullptr, *mnuHelpAbout = nullptr, *mnuHelpCheat = nullptr;
+    QAction *mnuPopClear = nullptr, *mnuPopOptions = nullptr, *mnuPopHelp = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildClientArea();
+    void buildMenus();
+    void buildToolbar();
+    void wireControls();
+    void layoutBars();
+
+    void moveClick(qint16 move);
+    void showOwnSide(qint16 move);
+    void rewriteCounterLabels();
+    void rewriteGamesLabel();
+    void applyLanguage();
+    void mirrorIntoOptions();
+    void mirrorIntoClearDialog();
+    ui::Answer savePrompt(ui::Buttons buttons);
+    void setUpFileDialog(const QString& title, bool offerCurrentFile);
+    void tell(const QString& text, ui::Icon icon);
+
+    void enforceHeight();
+    void applyDesignSize();
+    QMargins frameMarginsNow() const;
+    // Runs each step and goes on past one that fails, as the toolbar's commands do.
+    static void runEachStep(std::initializer_list<std::function<void()>> steps);
+
+    Services services_;
+    int designWidthTwips_ = kNarrowWidthTwips;
+    bool shutDown_ = false;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Every text that follows the interface language, one column per language. The texts are
+// kept exactly as shown to the user: access-key markers ("&"), accents and trailing blanks
+// included, because the sentence fragments are joined with nothing between them.
+namespace lang {
+
+enum class Language { ENG, ESP, FRA, DEU };
+
+// Codes are compared exactly, in this order: "ENG", "ESP", "FRA", "DEU".
+std::optional<Language> languageFromCode(const QString& code);
+
+struct Column {
+    const char* code;
+
+    // Main window captions.
+    const char* Option1;
+    const char* Option2;
+    const char* Option3;
+    const char* Command1;
+    const char* Command2;
+    const char* Label7;
+    const char* Label8;
+    const char* Label9;
+    const char* Label13;
+
+    // Text slots of the game state.
+    const char* rvs;
+    const char* pvr;
+    const char* svp;
+    const char* uwin;
+    const char* iwinOnePlayer;          // as the settings are applied
+    const char* iwinOnePlayerModeSwitch; // as a change of play mode sets it
+    const char* iwinTwoPlayers;
+    const char* uwin2;
+    const char* cpuOr2pOnePlayer;
+    const char* cpuOr2pTwoPlayers;
+    const char* uchoz;
+    const char* ichozOnePlayer;
+    const char* ichozTwoPlayers;
+    const char* sameT;
+    const char* frmCap;
+    const char* fileNoGood;
+    const char* saveItNow;
+    const char* already1;
+    const char* already2;
+    const char* currentFile; // nullptr: this language leaves the current file name alone
+
+    // Toolbar tool tips, in button order.
+    std::array<const char*, 8> toolTips;
+
+    // Status bar and the statistics pictures' tool tips.
+    const char* statusPanel1;
+    const char* Picture7ToolTip;
+    const char* Picture11ToolTip;
+    const char* Picture12ToolTip;
+
+    // Menu captions.
+    const char* mnuFile;
+    const char* mnuFileNew;
+    const char* mnuFileOpen;
+    const char* mnuFileSave;
+    const char* mnuFileExit;
+    const char* mnuView;
+    const char* mnuViewToolbar;
+    const char* mnuViewStatusBar;
+    const char* mnuViewRefresh;
+    const char* mnuViewStats;
+    const char* mnuViewOptions;
+    const char* mnuView1p;
+    const char* mnuView2p;
+    const char* mnuHelp;
+    const char* mnuHelpContents;
+    const char* mnuHelpCheat;
+    const char* mnuPopClear;
+    const char* mnuPopOptions;
+    const char* mnuPopHelp;
+
+    // Clear Statistics dialog.
+    const char* clrTitle;
+    const char* clrOption1;
+    const char* clrOption2;
+    const char* clrLabel1;
+    const char* clrCommand1;
+    const char* clrCommand2;
+};
+
+const Column& column(Language language);
+
+// The catalog keeps its texts as UTF-8.
+inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace lang

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+
+// The controls of our windows share one wiring rule: an option button or a check box runs
+// its Click reaction whenever its state changes, whether a person clicked it or the program
+// set it. Setting one to the state it already shows runs nothing.
+namespace ui {
+
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    OptionButton(const QString& objectName, const QString& caption, QWidget* parent);
+
+    bool value() const { return isChecked(); }
+    // Selecting unselects the other option buttons of the same parent and runs Click;
+    // unselecting runs nothing, like a sibling losing its selection.
+    void setValue(bool selected);
+
+signals:
+    void Click();
+};
+
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    CheckBox(const QString& objectName, const QString& caption, QWidget* parent);
+
+    Qt::CheckState value() const { return checkState(); }
+    void setValue(Qt::CheckState state) { setCheckState(state); }
+    void setValue(bool checked) { setCheckState(checked ? Qt::Checked : Qt::Unchecked); }
+
+signals:
+    void Click();
+};
+
+// A label that keeps its caption as given, access-key marker included ("You chose &Rock"),
+// and shows the marked letter underlined as a button would. With autosize on, it takes the
+// size of its text, growing from its left edge.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    Label(const QString& objectName, QWidget* parent);
+
+    void setAutoSize(bool on);
+    bool autoSize() const { return autoSize_; }
+    void setCaption(const QString& caption);
+    QString caption() const { return text(); }
+    // The text as a person reads it: markers removed, "&&" shown as "&".
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool autoSize_ = false;
+};
+
+QString withoutAccessMarkers(const QString& caption);
+
+}  // namespace ui

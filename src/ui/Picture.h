@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QSvgRenderer;
+
+namespace ui {
+
+// A picture box showing one piece of artwork, scaled into its box with its proportions kept.
+// It reports clicks and double-clicks; its accessible name says what it shows.
+class Picture : public QWidget {
+    Q_OBJECT
+public:
+    Picture(const QString& objectName, const QString& artName, const QString& description, QWidget* parent);
+
+    QString artName() const { return artName_; }
+
+signals:
+    void Click();
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QString artName_;
+    QSvgRenderer* renderer_ = nullptr;
+};
+
+// The shared renderer of ":/art/<name>.svg"; one per picture, however many boxes show it.
+QSvgRenderer* artRenderer(const QString& artName);
+
+
+}  // namespace ui
