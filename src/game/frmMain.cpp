@@ -1,12 +1,16 @@
 #include "game/frmMain.h"
 
 #include "game/Round.h"
+#include "files/FileTypeRegistration.h"
+#include "game/frmClrDlg.h"
 #include "lang/Catalog.h"
 #include "lang/Settings.h"
+#include "lang/frmNewOptions.h"
 #include "ui/Look.h"
 #include "ui/Prompter.h"
 #include "ui/StatusBar.h"
 #include "ui/Twips.h"
+#include "ui/Window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -77,6 +81,7 @@ frmMain::frmMain(Services services) : services_(std::move(services))
     buildMenus();
     wireControls();
     resize(twips(kNarrowWidthTwips), twips(kHeightTwips));
+    ui::followFrame(this, [this] { applyDesignSize(); });
 }
 
 frmMain::~frmMain() = default;
@@ -86,6 +91,8 @@ void frmMain::buildClientArea()
     clientArea = new QWidget(this);
     clientArea->setObjectName(QStringLiteral("clientArea"));
     clientArea->installEventFilter(this);
+    // The layout is drawn for the classic 8-point dialog font; menus keep the desktop's.
+    clientArea->setFont(ui::designFont(ui::Face::SansSerif, 8.25));
     setCentralWidget(clientArea);
     QWidget* area = clientArea;
 
@@ -330,26 +337,28 @@ void frmMain::wireControls()
     connect(mnuViewStatusBar, &QAction::toggled, StatusBar1, &QWidget::setVisible);
     connect(mnuViewRefresh, &QAction::triggered, this, &frmMain::ClearGameArea);
     connect(mnuPopClear, &QAction::triggered, Command1, &QPushButton::click);
+    connect(mnuViewOptions, &QAction::triggered, this, &frmMain::showOptions);
+    connect(mnuPopOptions, &QAction::triggered, this, &frmMain::showOptions);
+    connect(mnuViewStats, &QAction::triggered, this, &frmMain::clearStatistics);
+    connect(Picture7, &ui::Picture::DblClick, this, &frmMain::clearStatistics);
+    connect(Picture11, &ui::Picture::Click, this, &frmMain::moreStatistics);
+    connect(Picture12, &ui::Picture::Click, this, &frmMain::lessStatistics);
 }
 
 void frmMain::load()
 {
-    if (lang::readSetting(QStringLiteral("AssocCheck"), QStringLiteral("FALSE")) == QLatin1String("FALSE"))
-        lang::writeSetting(QStringLiteral("AssocCheck"), QStringLiteral("TRUE"));
+    if (files::fileTypeRegistrationDue())
+        files::RegisterFileType();
 
     designWidthTwips_ = kNarrowWidthTwips;
     setOuterWidthTwips(kNarrowWidthTwips);
     enforceHeight();
 
-    wins_amt = loss_amt = tie_amt = 0;
-    rocks_amt = paps_amt = scis_amt = 0;
-    rw_amt = pw_amt = sw_amt = 0;
-    rl_amt = pl_amt = sl_amt = 0;
     for (ui::Picture* picture : {Picture1, Picture2, Picture3, Picture4, Picture5, Picture6, Picture12})
         picture->hide();
     for (ui::Label* label : {Label1, Label2, Label3, Label4, Label5})
         label->setCaption(QString());
-    rewriteCounterLabels();
+    zeroStatistics();
     for (ui::OptionButton* button : {Option1, Option2, Option3}) {
         button->setEnabled(true);
         button->setValue(false);
@@ -596,6 +605,15 @@ void frmMain::applyLanguage()
     mnuPopOptions->setText(text(c.mnuPopOptions));
     mnuPopHelp->setText(text(c.mnuPopHelp));
 
+    frmClrDlg& dialog = clearDialog();
+    dialog.setWindowTitle(text(c.clrTitle));
+    dialog.Option1->setText(text(c.clrOption1));
+    dialog.Option2->setText(text(c.clrOption2));
+    dialog.Label1->setCaption(text(c.clrLabel1));
+    dialog.Check1->setAccessibleName(dialog.Label1->shownText());
+    dialog.Command1->setText(text(c.clrCommand1));
+    dialog.Command2->setText(text(c.clrCommand2));
+
     rvs = text(c.rvs);
     pvr = text(c.pvr);
     svp = text(c.svp);
@@ -639,9 +657,48 @@ void frmMain::playModeLangSets()
     }
 }
 
-void frmMain::mirrorIntoOptions() {}
+void frmMain::mirrorIntoOptions()
+{
+    if (!options_) {
+        // Creating the dialog runs a complete nested application of the settings, which finds
+        // the dialog already in place.
+        options_ = std::make_unique<frmNewOptions>(*this);
+        loadOrder_.append(options_.get());
+        options_->load();
+    }
+    options_->mirror({key1P1, keyCA1, keyCH1, keyOV1, keySC1, keySL1, keySM1});
+}
 
-void frmMain::mirrorIntoClearDialog() {}
+frmClrDlg& frmMain::clearDialog()
+{
+    if (!clrDlg_) {
+        clrDlg_ = std::make_unique<frmClrDlg>(*this);
+        loadOrder_.append(clrDlg_.get());
+    }
+    return *clrDlg_;
+}
+
+void frmMain::mirrorIntoClearDialog()
+{
+    frmClrDlg& dialog = clearDialog();
+    if (keySC1 == QLatin1String("CLR"))
+        dialog.Option1->setValue(true);
+    else if (keySC1 == QLatin1String("CLS"))
+        dialog.Option2->setValue(true);
+    if (keyCH1 == QLatin1String("TRUE"))
+        dialog.Check1->setValue(true);
+    else if (keyCH1 == QLatin1String("FALSE"))
+        dialog.Check1->setValue(false);
+}
+
+void frmMain::optionsClosed()
+{
+    // Called from the dialog's own close event: destroy it once that event is over.
+    if (options_) {
+        loadOrder_.removeAll(options_.get());
+        options_.release()->deleteLater();
+    }
+}
 
 void frmMain::tbToolBar_ButtonClick(const QString& key)
 {
@@ -650,6 +707,7 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
     } else if (key == QLatin1String("Save")) {
         runEachStep({[this] { saveGame(); }});
     } else if (key == QLatin1String("toolbox")) {
+        runEachStep({[this] { showOptions(); }});
     } else if (key == QLatin1String("x7")) {
         runEachStep({[this] { Command1->click(); }});
     } else if (key == QLatin1String("Help")) {
@@ -696,13 +754,60 @@ void frmMain::tell(const QString& text, ui::Icon icon)
     services_.prompter->ask(this, {text, frmCap, icon, ui::Buttons::Ok});
 }
 
-void frmMain::showOptions() {}
+void frmMain::showOptions()
+{
+    setEnabled(false);
+    if (!options_) {
+        options_ = std::make_unique<frmNewOptions>(*this);
+        loadOrder_.append(options_.get());
+        options_->load();
+    }
+    ui::setOwner(options_.get(), this);
+    options_->show();
+}
 
-void frmMain::clearStatistics() {}
+void frmMain::clearStatistics()
+{
+    frmClrDlg& dialog = clearDialog();
+    if (dialog.Check1->value() != Qt::Checked) {
+        dialog.open();
+        return;
+    }
+    // The user chose not to be asked: clear as the last confirmed choice says.
+    if (dialog.newGame == 1) {
+        Picture7->setToolTip(QStringLiteral("Close current game"));
+        setWindowTitle(frmCap);
+        cdbox.FileName.clear();
+    } else {
+        Picture7->setToolTip(QStringLiteral("Clear current game"));
+    }
+    zeroStatistics();
+}
 
-void frmMain::moreStatistics() {}
+void frmMain::zeroStatistics()
+{
+    wins_amt = loss_amt = tie_amt = 0;
+    rocks_amt = paps_amt = scis_amt = 0;
+    rw_amt = pw_amt = sw_amt = 0;
+    rl_amt = pl_amt = sl_amt = 0;
+    rewriteCounterLabels();
+}
 
-void frmMain::lessStatistics() {}
+void frmMain::moreStatistics()
+{
+    setOuterWidthTwips(kWideWidthTwips);
+    lang::writeSetting(QStringLiteral("statsMore"), QStringLiteral("TRUE"));
+    Picture11->hide();
+    Picture12->show();
+}
+
+void frmMain::lessStatistics()
+{
+    setOuterWidthTwips(kNarrowWidthTwips);
+    lang::writeSetting(QStringLiteral("statsMore"), QStringLiteral("FALSE"));
+    Picture12->hide();
+    Picture11->show();
+}
 
 void frmMain::closeEvent(QCloseEvent* event)
 {
@@ -718,6 +823,14 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (doneSomething != 0 && savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
         saveGame();
     shutDown_ = true;
+    // Every other window goes, newest first; the connection panel last.
+    for (auto it = loadOrder_.crbegin(); it != loadOrder_.crend(); ++it) {
+        if (*it == options_.get())
+            options_.reset();
+        else if (*it == clrDlg_.get())
+            clrDlg_.reset();
+    }
+    loadOrder_.clear();
     event->accept();
 }
 
@@ -765,13 +878,6 @@ void frmMain::resizeEvent(QResizeEvent* event)
     if (!isMinimized())
         enforceHeight();
     layoutBars();
-}
-
-void frmMain::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    // The frame's size is known only once the window manager has framed the window.
-    QTimer::singleShot(0, this, &frmMain::applyDesignSize);
 }
 
 void frmMain::applyDesignSize()

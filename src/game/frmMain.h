@@ -16,6 +16,8 @@ class QFrame;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class frmClrDlg;
+class frmNewOptions;
 
 namespace ui {
 class Prompter;
@@ -59,6 +61,17 @@ public:
     void lessStatistics();
     // False when the dialog was cancelled or the file could not be written.
     bool saveGame();
+    // The twelve counters to 0 and every counter label rewritten.
+    void zeroStatistics();
+
+    // The Clear Statistics dialog, created hidden on first need and kept until shutdown.
+    frmClrDlg& clearDialog();
+    frmClrDlg* clearDialogIfLoaded() const { return clrDlg_.get(); }
+    // The Options dialog while it exists; it is destroyed on every close.
+    frmNewOptions* optionsDialog() const { return options_.get(); }
+    void optionsClosed();
+    // The connection panel if it has been created; asking never creates it.
+    QWidget* connectionPanelIfLoaded() const { return connectionPanel_; }
 
     // Designed sizes, in twips, of the whole window with its frame.
     static constexpr int kHeightTwips = 5535;
@@ -122,7 +135,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -153,4 +165,9 @@ private:
     Services services_;
     int designWidthTwips_ = kNarrowWidthTwips;
     bool shutDown_ = false;
+    std::unique_ptr<frmNewOptions> options_;
+    std::unique_ptr<frmClrDlg> clrDlg_;
+    // Dialogs in the order they were created, for the shutdown's newest-first unloading.
+    QList<QPointer<QWidget>> loadOrder_;
+    QPointer<QWidget> connectionPanel_;
 };

@@ -39,6 +39,39 @@ CheckBox::CheckBox(const QString& objectName, const QString& caption, QWidget* p
     connect(this, &QCheckBox::stateChanged, this, [this] { emit Click(); });
 }
 
+void CheckBox::setWordWrap(bool on)
+{
+    wordWrap_ = on;
+    update();
+}
+
+void CheckBox::paintEvent(QPaintEvent* event)
+{
+    if (!wordWrap_) {
+        QCheckBox::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
+    QStyleOptionButton box = option;
+    box.rect = QRect(indicator.x(), (height() - indicator.height()) / 2, indicator.width(), indicator.height());
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
+    const int textLeft = indicator.right() + 1 + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    const QRect textRect(textLeft, 0, width() - textLeft, height());
+    style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                          palette(), isEnabled(), text(), QPalette::WindowText);
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = textRect.adjusted(-1, 1, 1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+bool CheckBox::hitButton(const QPoint& pos) const { return wordWrap_ ? rect().contains(pos) : QCheckBox::hitButton(pos); }
+
 Label::Label(const QString& objectName, QWidget* parent) : QLabel(parent)
 {
     setObjectName(objectName);

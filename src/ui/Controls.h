@@ -32,8 +32,18 @@ public:
     void setValue(Qt::CheckState state) { setCheckState(state); }
     void setValue(bool checked) { setCheckState(checked ? Qt::Checked : Qt::Unchecked); }
 
+    // A caption longer than the box breaks onto further lines instead of being cut.
+    void setWordWrap(bool on);
+
 signals:
     void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    bool wordWrap_ = false;
 };
 
 // A label that keeps its caption as given, access-key marker included ("You chose &Rock"),

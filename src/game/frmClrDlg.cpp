@@ -1,0 +1,129 @@
+#include "game/frmClrDlg.h"
+
+#include "game/Round.h"
+#include "game/frmMain.h"
+#include "lang/Settings.h"
+#include "ui/Look.h"
+#include "ui/Twips.h"
+#include "ui/Window.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+constexpr int kWidthTwips = 4380;
+constexpr int kHeightTwips = 2790;
+}  // namespace
+
+frmClrDlg::frmClrDlg(frmMain& main) : QDialog(nullptr), main_(main)
+{
+    setObjectName(QStringLiteral("frmClrDlg"));
+    // Fixed border, a title but no control box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Clear statistics"));
+    setFont(ui::designFont(ui::Face::SansSerif, 8.25));
+    ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
+    ui::followFrame(this, [this] {
+        ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
+        ui::centreOnScreen(this, &main_);
+    });
+
+    Picture1 = new ui::Picture(QStringLiteral("Picture1"), QStringLiteral("clear_stats"), tr("Clear the statistics"),
+                               this);
+    Picture1->setGeometry(ui::twipsRect(240, 480, 480, 480));
+
+    const QFont choiceFont = ui::designFont(ui::Face::SansSerif, 9.75, true);
+    Option1 = new ui::OptionButton(QStringLiteral("Option1"), QStringLiteral("Clear current game"), this);
+    Option1->setGeometry(ui::twipsRect(840, 120, 3135, 495));
+    Option1->setFont(choiceFont);
+    Option1->setChecked(true);
+    Option2 = new ui::OptionButton(QStringLiteral("Option2"), QStringLiteral("Close current game"), this);
+    Option2->setGeometry(ui::twipsRect(840, 720, 3135, 495));
+    Option2->setFont(choiceFont);
+
+    Check1 = new ui::CheckBox(QStringLiteral("Check1"), QString(), this);
+    Check1->setGeometry(ui::twipsRect(240, 1200, 255, 495));
+    Label1 = new ui::Label(QStringLiteral("Label1"), this);
+    Label1->setGeometry(ui::twipsRect(750, 1320, 3585, 555));
+    Label1->setFont(ui::designFont(ui::Face::SansSerif, 9.75));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setWordWrap(true);
+    Label1->setCaption(QStringLiteral("Do not show this message in the future"));
+    Check1->setAccessibleName(Label1->shownText());
+
+    Command1 = new QPushButton(QStringLiteral("&Ok"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(ui::twipsRect(720, 2160, 1335, 375));
+    QPalette okColours = Command1->palette();
+    okColours.setColor(QPalette::Button, QColor(0x00, 0xC0, 0xC0));
+    Command1->setPalette(okColours);
+    Command1->setAutoFillBackground(true);
+    Command2 = new QPushButton(QStringLiteral("&Cancel"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(ui::twipsRect(2280, 2160, 1335, 375));
+
+    connect(Check1, &ui::CheckBox::Click, this, [this] {
+        lang::writeSetting(QStringLiteral("clrHides"),
+                           Check1->value() == Qt::Checked ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    });
+    connect(Label1, &ui::Label::Click, this, [this] { Check1->setValue(Check1->value() != Qt::Checked); });
+    connect(Option1, &ui::OptionButton::Click, this,
+            [] { lang::writeSetting(QStringLiteral("statsClr"), QStringLiteral("CLR")); });
+    connect(Option2, &ui::OptionButton::Click, this,
+            [] { lang::writeSetting(QStringLiteral("statsClr"), QStringLiteral("CLS")); });
+    connect(Command1, &QPushButton::clicked, this, &frmClrDlg::confirm);
+    connect(Command2, &QPushButton::clicked, this, &frmClrDlg::cancel);
+}
+
+void frmClrDlg::open()
+{
+    main_.setEnabled(false);
+    ui::setOwner(this, &main_);
+    show();
+}
+
+void frmClrDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Centred once; afterwards it opens where the user left it.
+    if (!placed_) {
+        placed_ = true;
+        ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
+        ui::centreOnScreen(this, &main_);
+    }
+}
+
+void frmClrDlg::confirm()
+{
+    newGame = Option2->value() ? 1 : 0;
+    if (newGame == 1) {
+        main_.setWindowTitle(main_.frmCap);
+        main_.cdbox.FileName.clear();
+        main_.currentFile = QStringLiteral("Untitled");
+        // A closed game has no unsaved changes.
+        main_.doneSomething = 0;
+    } else {
+        game::increment(main_.doneSomething);
+    }
+    clearStats();
+    cancel();
+}
+
+void frmClrDlg::cancel()
+{
+    main_.setEnabled(true);
+    hide();
+}
+
+void frmClrDlg::clearStats() { main_.zeroStatistics(); }
+
+void frmClrDlg::reject() { Command2->click(); }
+
+void frmClrDlg::closeEvent(QCloseEvent* event)
+{
+    // There is no close box; a close from the window system counts as Cancel.
+    event->ignore();
+    if (isVisible())
+        cancel();
+}

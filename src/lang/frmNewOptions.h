@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/Controls.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QFrame;
+class QPushButton;
+class QTabBar;
+class frmMain;
+
+namespace lang {
+
+// The seven preferences the Options dialog edits, as strings straight from the store.
+struct Preferences {
+    QString onePOnly, cheatAllow, clrHides, langOverride, statsClr, startLang, statsMore;
+};
+
+}  // namespace lang
+
+// Edits the seven preferences. Each control stores its preference at the click; the main
+// window takes them over on Ok or Default. Cancel writes back what was stored when the dialog
+// was created. Every close destroys the dialog.
+class frmNewOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmNewOptions(frmMain& main);
+
+    // The creation steps: pages, the cache of stored values, and a full application of the settings.
+    void load();
+    void getOldKeys();
+    void resetDefaults();
+    // Sets every control whose value is one of its listed ones; other values leave the control.
+    void mirror(const lang::Preferences& values);
+
+    QString key1P, keyCA, keyCH, keyOV, keySC, keySL, keySM;
+    qint16 SelectedTab = 1;
+
+    QTabBar* TabStrip1 = nullptr;
+    std::array<QFrame*, 4> ChoiceFrame{};
+    ui::Label *lblStart1 = nullptr, *lblStart2 = nullptr, *lblStats = nullptr, *lblClear = nullptr,
+              *lblCheat = nullptr, *lblMulti = nullptr;
+    std::array<ui::OptionButton*, 4> optStartLang{};
+    std::array<ui::OptionButton*, 2> optClear{};
+    std::array<ui::OptionButton*, 2> optCheat{};
+    ui::CheckBox *chkLangOverride = nullptr, *chkClear = nullptr, *chkExtended = nullptr, *chk1pOnly = nullptr;
+    std::array<QPushButton*, 3> Command1{};
+
+public slots:
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildPages();
+    void switchTab(int index);
+    void buttonClick(int index);
+    void placeOnScreen();
+
+    frmMain& main_;
+    QFrame* tabBody_ = nullptr;
+};

@@ -1,0 +1,102 @@
+#include "ui/Window.h"
+
+#include "ui/Twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace ui {
+
+QMargins frameMargins(const QWidget* window)
+{
+    if (const QWindow* handle = window->windowHandle())
+        return handle->frameMargins();
+    return {};
+}
+
+void setOuterSizeTwips(QWidget* window, int widthTwips, int heightTwips, bool fixed)
+{
+    const QMargins m = frameMargins(window);
+    const QSize size(std::max(1, twips(widthTwips) - m.left() - m.right()),
+                     std::max(1, twips(heightTwips) - m.top() - m.bottom()));
+    if (fixed)
+        window->setFixedSize(size);
+    else
+        window->resize(size);
+}
+
+void centreOnScreen(QWidget* window, const QWidget* reference)
+{
+    const QScreen* screen = reference ? reference->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QMargins m = frameMargins(window);
+    const QSize outer(window->width() + m.left() + m.right(), window->height() + m.top() + m.bottom());
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+namespace {
+
+class FrameFollower final : public QObject {
+public:
+    FrameFollower(QWidget* window, std::function<void()> reapply)
+        : QObject(window), window_(window), reapply_(std::move(reapply))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            // The window manager may report its frame without moving the window; look again.
+            for (int delay : {50, 250, 1000})
+                QTimer::singleShot(delay, this, [this] { check(); });
+            check();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowStateChange:
+            check();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void check()
+    {
+        const QMargins now = frameMargins(window_);
+        if (now != seen_) {
+            seen_ = now;
+            reapply_();
+        }
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> reapply_;
+    QMargins seen_;
+};
+
+}  // namespace
+
+void followFrame(QWidget* window, std::function<void()> reapply)
+{
+    new FrameFollower(window, std::move(reapply));
+}
+
+void setOwner(QWidget* window, QWidget* owner)
+{
+    window->winId();
+    owner->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(owner->windowHandle());
+}
+
+}  // namespace ui

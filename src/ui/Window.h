@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QMargins>
+
+#include <functional>
+
+class QWidget;
+
+// Designed sizes are those of the whole window, frame and title bar included. The frame is
+// known only once the window system has framed the window, so callers apply the size again
+// after the first show.
+namespace ui {
+
+QMargins frameMargins(const QWidget* window);
+// Sizes the window so that its frame measures the given twips; fixed windows cannot be resized.
+void setOuterSizeTwips(QWidget* window, int widthTwips, int heightTwips, bool fixed);
+void centreOnScreen(QWidget* window, const QWidget* reference);
+// Keeps a window that has no parent above its owner and out of the task bar.
+void setOwner(QWidget* window, QWidget* owner);
+// Calls reapply whenever the window system reports a frame of another size than before, which
+// happens some time after the first show; the designed outer size can then be met.
+void followFrame(QWidget* window, std::function<void()> reapply);
+
+}  // namespace ui
