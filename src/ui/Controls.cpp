@@ -70,6 +70,8 @@ void CheckBox::paintEvent(QPaintEvent* event)
     }
 }
 
+void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+
 bool CheckBox::hitButton(const QPoint& pos) const { return wordWrap_ ? rect().contains(pos) : QCheckBox::hitButton(pos); }
 
 Label::Label(const QString& objectName, QWidget* parent) : QLabel(parent)

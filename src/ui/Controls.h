@@ -41,6 +41,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
+    // A click checks a grey box; only the program ever makes a box grey.
+    void nextCheckState() override;
 
 private:
     bool wordWrap_ = false;

@@ -1,0 +1,410 @@
+#include "files/GameFile.h"
+
+#include "files/Cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace files {
+namespace {
+
+constexpr QByteArrayView kHeaderLine = "\"Zorvane Game File\"";
+constexpr QByteArrayView kSignatureLine = "\"Copyright 2001 Zorvane Team\"";
+constexpr QByteArrayView kLineEnd = "\r\n";
+constexpr int kBlockLines = kValueCount - 1;
+
+// Lines end at CR; an LF straight after the CR belongs to that line end, any other LF is
+// text. The last line may lack its end.
+class LineReader {
+public:
+    explicit LineReader(QByteArrayView data) : m_data(data) {}
+
+    bool atEnd() const { return m_pos >= m_data.size(); }
+
+    // False when there is no line left to read.
+    bool next(QByteArrayView& line)
+    {
+        if (atEnd())
+            return false;
+        const char* begin = m_data.data() + m_pos;
+        const qsizetype rest = m_data.size() - m_pos;
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(rest)));
+        if (!cr) {
+            line = QByteArrayView(begin, rest);
+            m_pos = m_data.size();
+            return true;
+        }
+        const qsizetype length = cr - begin;
+        line = QByteArrayView(begin, length);
+        m_pos += length + 1;
+        if (m_pos < m_data.size() && m_data[m_pos] == '\n')
+            ++m_pos;
+        return true;
+    }
+
+private:
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+};
+
+bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool isDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isExponentMarker(char16_t c) { return c == u'E' || c == u'e' || c == u'D' || c == u'd'; }
+bool isSign(char16_t c) { return c == u'+' || c == u'-'; }
+
+int radixFor(char16_t marker)
+{
+    if (marker == u'H' || marker == u'h')
+        return 16;
+    if (marker == u'O' || marker == u'o')
+        return 8;
+    return 0;
+}
+
+int digitValue(char16_t c, int radix)
+{
+    int value = -1;
+    if (c >= u'0' && c <= u'9')
+        value = c - u'0';
+    else if (c >= u'A' && c <= u'F')
+        value = c - u'A' + 10;
+    else if (c >= u'a' && c <= u'f')
+        value = c - u'a' + 10;
+    return value < radix ? value : -1;
+}
+
+// Walks a text as if its blanks, tabs and line feeds were not there. The end reads as
+// u'\0', which every rule treats like any other character that stops the scan.
+class BlankSkipper {
+public:
+    explicit BlankSkipper(QStringView text) : m_text(text) {}
+
+    char16_t peek()
+    {
+        while (m_pos < m_text.size() && isBlank(m_text[m_pos].unicode()))
+            ++m_pos;
+        return m_pos < m_text.size() ? m_text[m_pos].unicode() : u'\0';
+    }
+    void advance() { ++m_pos; }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+double radixValue(BlankSkipper& scan, int radix)
+{
+    // Past 2^53 the sum rounds, and past the double range it stays infinite: never NaN.
+    double value = 0;
+    for (int digit; (digit = digitValue(scan.peek(), radix)) >= 0; scan.advance())
+        value = value * radix + digit;
+    return value;
+}
+
+// Correct rounding of a decimal never needs more than about 770 significant digits, as
+// long as it is known whether any digit after them is non-zero; keeping that many bounds
+// the work for a digit run of any length.
+constexpr int kKeptDigits = 800;
+// Far beyond any exponent that still gives a finite non-zero double, and far below the
+// overflow of the sum with the position of the point.
+constexpr qint64 kExponentCap = qint64(1) << 60;
+
+double decimalValue(BlankSkipper& scan)
+{
+    bool negative = false;
+    if (isSign(scan.peek())) {
+        negative = scan.peek() == u'-';
+        scan.advance();
+    }
+
+    char digits[kKeptDigits + 1];
+    int kept = 0;
+    bool droppedNonZero = false;
+    bool anyDigit = false;
+    bool afterPoint = false;
+    // The value is digits[0..kept) as an integer times 10^exponent.
+    qint64 exponent = 0;
+    for (;;) {
+        const char16_t c = scan.peek();
+        if (c == u'.' && !afterPoint) {
+            afterPoint = true;
+        } else if (isDecimalDigit(c)) {
+            anyDigit = true;
+            if (kept == 0 && c == u'0') {
+                if (afterPoint)
+                    --exponent;
+            } else if (kept < kKeptDigits) {
+                digits[kept++] = static_cast<char>(c);
+                if (afterPoint)
+                    --exponent;
+            } else {
+                if (!afterPoint)
+                    ++exponent;
+                droppedNonZero = droppedNonZero || c != u'0';
+            }
+        } else {
+            break;
+        }
+        scan.advance();
+    }
+    if (!anyDigit)
+        return 0;
+
+    if (isExponentMarker(scan.peek())) {
+        scan.advance();
+        bool negativeExponent = false;
+        if (isSign(scan.peek())) {
+            negativeExponent = scan.peek() == u'-';
+            scan.advance();
+        }
+        qint64 written = 0;
+        for (char16_t c; isDecimalDigit(c = scan.peek()); scan.advance())
+            written = std::min(written * 10 + (c - u'0'), kExponentCap);
+        exponent += negativeExponent ? -written : written;
+    }
+
+    if (kept == 0)
+        return 0;
+    if (droppedNonZero) {
+        digits[kept++] = '1';
+        --exponent;
+    }
+
+    // The value lies in [10^(order-1), 10^order).
+    const qint64 order = kept + exponent;
+    double magnitude = 0;
+    if (order > std::numeric_limits<double>::max_exponent10 + 1) {
+        magnitude = std::numeric_limits<double>::infinity();
+    } else if (order >= std::numeric_limits<double>::min_exponent10 - 20) {
+        char text[kKeptDigits + 32];
+        std::memcpy(text, digits, static_cast<std::size_t>(kept));
+        char* end = text + kept;
+        *end++ = 'e';
+        end = std::to_chars(end, text + sizeof text, exponent).ptr;
+        const auto result = std::from_chars(text, end, magnitude);
+        if (result.ec == std::errc::result_out_of_range)
+            magnitude = order > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    if (magnitude == 0)
+        return 0;
+    return negative ? -magnitude : magnitude;
+}
+
+bool matchesStrictGrammar(QStringView text)
+{
+    const qsizetype size = text.size();
+    if (size == 0)
+        return false;
+    if (text[0] == u'&') {
+        const int radix = size > 1 ? radixFor(text[1].unicode()) : 0;
+        if (radix == 0 || size < 3)
+            return false;
+        return std::all_of(text.begin() + 2, text.end(),
+                           [radix](QChar c) { return digitValue(c.unicode(), radix) >= 0; });
+    }
+
+    qsizetype pos = 0;
+    const auto at = [&](qsizetype i) { return i < size ? text[i].unicode() : u'\0'; };
+    if (isSign(at(pos)))
+        ++pos;
+    qsizetype mantissaDigits = 0;
+    for (; isDecimalDigit(at(pos)); ++pos)
+        ++mantissaDigits;
+    if (at(pos) == u'.') {
+        ++pos;
+        for (; isDecimalDigit(at(pos)); ++pos)
+            ++mantissaDigits;
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (isExponentMarker(at(pos))) {
+        ++pos;
+        if (isSign(at(pos)))
+            ++pos;
+        if (!isDecimalDigit(at(pos)))
+            return false;
+        while (isDecimalDigit(at(pos)))
+            ++pos;
+    }
+    return pos == size;
+}
+
+void appendLine(QByteArray& out, QByteArrayView line)
+{
+    out.append(line);
+    out.append(kLineEnd);
+}
+
+}  // namespace
+
+ReadResult parseGameFile(QByteArrayView bytes, bool normalise)
+{
+    LineReader reader(bytes);
+    QByteArrayView line;
+    if (!reader.next(line) || !reader.next(line))
+        return {};
+    if (line != kSignatureLine)
+        return {ReadOutcome::NotAGameFile, {}};
+
+    QByteArrayView firstValue;
+    if (!reader.next(firstValue))
+        return {};
+    // Every block overwrites the one before, so only the line positions of the current
+    // block are kept and only the last one is ever decoded.
+    std::array<QByteArrayView, kBlockLines> block;
+    bool blockRead = false;
+    while (!reader.atEnd()) {
+        for (QByteArrayView& blockLine : block) {
+            if (!reader.next(blockLine))
+                return {};
+        }
+        blockRead = true;
+    }
+
+    ReadResult result{ReadOutcome::Values, {}};
+    result.slotTexts[0] = fromCp1252(firstValue);
+    if (blockRead) {
+        for (int i = 0; i < kBlockLines; ++i) {
+            QString text = fromCp1252(block[i]);
+            result.slotTexts[i + 1] = normalise ? formatNumber(lenientValue(text)) : std::move(text);
+        }
+    }
+    return result;
+}
+
+ReadResult readGameFile(const QString& fileName, bool normalise)
+{
+    // A pipe or a device would block or never reach its end; an empty name would make
+    // QFile complain on the console.
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+        return {};
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    file.close();
+    return parseGameFile(bytes, normalise);
+}
+
+std::optional<QByteArray> formatGameFile(const SlotTexts& labelTexts, WriteConversion conversion)
+{
+    std::array<double, kValueCount> values{};
+    for (int i = 0; i < kValueCount; ++i) {
+        if (conversion == WriteConversion::Strict) {
+            const std::optional<qint16> value = strictInt16(labelTexts[i]);
+            if (!value)
+                return std::nullopt;
+            values[i] = *value;
+        } else {
+            values[i] = lenientValue(labelTexts[i]);
+        }
+    }
+
+    QByteArray out;
+    out.reserve(kHeaderLine.size() + kSignatureLine.size() + kValueCount * 8 + 2 * (kValueCount + 2));
+    appendLine(out, kHeaderLine);
+    appendLine(out, kSignatureLine);
+    for (const double value : values)
+        appendLine(out, toCp1252(formatNumber(value)));
+    return out;
+}
+
+bool writeGameFile(const QString& fileName, const SlotTexts& labelTexts, WriteConversion conversion)
+{
+    const std::optional<QByteArray> bytes = formatGameFile(labelTexts, conversion);
+    if (!bytes || fileName.isEmpty())
+        return false;
+    // Written beside the target and renamed over it only once every byte is on disk, so a
+    // full disk or a lost medium half-way leaves the previous game whole. No fallback to
+    // writing in place: where no file can be created beside the target, the save fails.
+    // Unbuffered, because a buffered write that the disk cuts short is only flushed in
+    // commit(), which then renames the truncated copy over the old file and reports success.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(*bytes) != bytes->size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+double lenientValue(QStringView text)
+{
+    BlankSkipper scan(text);
+    if (scan.peek() == u'&') {
+        scan.advance();
+        const int radix = radixFor(scan.peek());
+        if (radix == 0)
+            return 0;
+        scan.advance();
+        return radixValue(scan, radix);
+    }
+    return decimalValue(scan);
+}
+
+std::optional<qint16> roundToInt16(double value)
+{
+    // Also false for NaN; within these bounds the arithmetic below is exact.
+    if (!(value >= -32768.5 && value <= 32767.5))
+        return std::nullopt;
+    const double floor = std::floor(value);
+    const double fraction = value - floor;
+    auto rounded = static_cast<qint32>(floor);
+    if (fraction > 0.5 || (fraction == 0.5 && (rounded & 1) != 0))
+        ++rounded;
+    if (rounded < std::numeric_limits<qint16>::min() || rounded > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(rounded);
+}
+
+std::optional<qint16> strictInt16(QStringView text)
+{
+    const auto isOuterBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (!text.isEmpty() && isOuterBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isOuterBlank(text.back()))
+        text.chop(1);
+    if (!matchesStrictGrammar(text))
+        return std::nullopt;
+    return roundToInt16(lenientValue(text));
+}
+
+QString formatNumber(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("0");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("1E999") : QStringLiteral("-1E999");
+    if (value == 0)
+        return QStringLiteral("0");
+    // Shortest round-trip digits in fixed notation: the longest, the smallest subnormal,
+    // is 327 characters.
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return QString::fromLatin1(text, result.ptr - text);
+}
+
+CounterValues countersFromSlots(const SlotTexts& texts)
+{
+    CounterValues counters;
+    for (std::size_t i = 0; i < kCounterSlots.size(); ++i) {
+        const std::optional<qint16> value = roundToInt16(lenientValue(texts[kCounterSlots[i]]));
+        if (!value)
+            break;
+        counters.values[i] = *value;
+        counters.valid = static_cast<int>(i) + 1;
+    }
+    return counters;
+}
+
+}  // namespace files

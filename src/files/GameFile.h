@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+// The .zvn game file: a header line, a signature line and thirteen number lines, in
+// Windows-1252 with CR LF line ends. Pure format code; the file commands call it.
+namespace files {
+
+inline constexpr int kValueCount = 13;  // slots 0..12 in the file's order
+using SlotTexts = std::array<QString, kValueCount>;
+
+enum class ReadOutcome { Values, NotAGameFile, Failure };
+
+struct ReadResult {
+    ReadOutcome outcome = ReadOutcome::Failure;
+    // Filled only for Values; a slot that no line filled stays empty. Not named "slots":
+    // that is a macro wherever a Qt object header is included.
+    SlotTexts slotTexts;
+};
+
+// With normalise, each of the slots 1..12 that a block filled holds its lenient value in
+// the number format; slot 0 always keeps its line as read.
+ReadResult parseGameFile(QByteArrayView bytes, bool normalise);
+// Only a regular file is read: a folder, a device, a pipe, a missing or unreadable
+// file are Failure.
+ReadResult readGameFile(const QString& fileName, bool normalise);
+
+// Strict: the Save command; Lenient: the save step of a drop.
+enum class WriteConversion { Strict, Lenient };
+
+// nullopt: a Strict conversion failed.
+std::optional<QByteArray> formatGameFile(const SlotTexts& labelTexts, WriteConversion conversion);
+// Replaces the file atomically: on any failure the old file is left whole. Converts all
+// thirteen texts before anything is created.
+bool writeGameFile(const QString& fileName, const SlotTexts& labelTexts, WriteConversion conversion);
+
+// The leading numeric value of a text. Blanks, tabs and line feeds are skipped anywhere;
+// an optional sign, digits with at most one '.', and an optional exponent (E or D, either
+// case, with its own sign) are taken; "&H" or "&O" at the start reads hexadecimal or
+// octal digits as an unsigned magnitude. No digits gives 0. Decimal texts are rounded
+// correctly however long; a magnitude beyond the double range gives an infinity, one
+// below it 0. Never NaN.
+double lenientValue(QStringView text);
+// Half to even, then -32768..32767; NaN and infinities are out of range.
+std::optional<qint16> roundToInt16(double value);
+// Save's conversion of one label text: the whole text, blanks and tabs around it allowed,
+// must be a number of the lenient grammar with at least one digit (an exponent marker
+// needs its digits too) and nothing else.
+std::optional<qint16> strictInt16(QStringView text);
+// Decimal, no exponent, no grouping; whole values as integers, other finite values as the
+// shortest text that reads back to the same double. Infinities are written "1E999" and
+// "-1E999" so that they read back as themselves; NaN, which no text reads as, is "0".
+QString formatNumber(double value);
+
+// Counters in the order wins, losses, ties, rocks, rock wins, rock losses, papers, paper
+// wins, paper losses, scissors, scissors wins, scissors losses; slot 3 (games) has none.
+inline constexpr std::array<int, 12> kCounterSlots{0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+struct CounterValues {
+    std::array<qint16, 12> values{};
+    // How many counters, in order, come before the first out-of-range one (12 when all
+    // fit); values from that one on are 0 and must not be applied.
+    int valid = 0;
+};
+
+CounterValues countersFromSlots(const SlotTexts& texts);
+
+}  // namespace files

@@ -1,0 +1,376 @@
+#include "game/frmClrDlg.h"
+#include "game/frmMain.h"
+#include "lang/Settings.h"
+#include "lang/frmNewOptions.h"
+#include "support/TestSupport.h"
+#include "ui/Twips.h"
+#include "ui/Window.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+
+class tst_options : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opening_data();
+    void opening();
+    void layout();
+    void tabsShowOnePage();
+    void everyControlStoresAtTheClick_data();
+    void everyControlStoresAtTheClick();
+    void languageOverrideDisablesTheLanguages();
+    void germanThenCancel();
+    void germanThenOk();
+    void defaultButton();
+    void cancelOnAnEmptyStoreWritesTheDefaults();
+    void firstOpeningShowsTheStartUpCache();
+    void closeBoxNeitherRestoresNorApplies();
+    void unlistedValuesLeaveTheControls();
+    void statsClrPreselectsBothDialogs();
+
+private:
+    frmMain& start() { return fixture_->start(); }
+    frmNewOptions& open(frmMain& w)
+    {
+        w.mnuViewOptions->trigger();
+        frmNewOptions* dialog = w.optionsDialog();
+        Q_ASSERT(dialog);
+        return *dialog;
+    }
+    static void finishClosing() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static QString stored(const char* key) { return lang::readSetting(QString::fromLatin1(key), QStringLiteral("absent")); }
+    static void store(const char* key, const char* value)
+    {
+        lang::writeSetting(QString::fromLatin1(key), QString::fromLatin1(value));
+    }
+
+    std::unique_ptr<testing::TempEnvironment> env_;
+    std::unique_ptr<testing::MainWindowFixture> fixture_;
+};
+
+void tst_options::init()
+{
+    if (!env_)
+        env_ = std::make_unique<testing::TempEnvironment>();
+    env_->resetStore();
+    store("AssocCheck", "TRUE");
+    fixture_ = std::make_unique<testing::MainWindowFixture>();
+}
+
+void tst_options::cleanup()
+{
+    fixture_.reset();
+    finishClosing();
+}
+
+void tst_options::opening_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("View menu") << "view";
+    QTest::newRow("pop-up menu") << "popup";
+    QTest::newRow("toolbar") << "toolbar";
+    QTest::newRow("F12") << "F12";
+}
+
+void tst_options::opening()
+{
+    QFETCH(QString, how);
+    frmMain& w = start();
+    // The first application of the settings created the dialog, hidden.
+    frmNewOptions* atStartUp = w.optionsDialog();
+    QVERIFY(atStartUp);
+    QVERIFY(atStartUp->isHidden());
+
+    if (how == QLatin1String("view")) {
+        w.mnuViewOptions->trigger();
+    } else if (how == QLatin1String("popup")) {
+        w.mnuPopOptions->trigger();
+    } else if (how == QLatin1String("toolbar")) {
+        w.toolbarButton(QStringLiteral("toolbox"))->trigger();
+    } else {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F12);
+    }
+    QCOMPARE(w.optionsDialog(), atStartUp);
+    QVERIFY(atStartUp->isVisible());
+    QVERIFY(!w.isEnabled());
+    QCOMPARE(atStartUp->windowTitle(), QStringLiteral("Options"));
+    QCOMPARE(atStartUp->SelectedTab, qint16(1));
+
+    atStartUp->Command1[1]->click();
+    finishClosing();
+    QVERIFY(!w.optionsDialog());
+    QVERIFY(w.isEnabled());
+
+    // Every later opening creates it anew.
+    w.mnuViewOptions->trigger();
+    QVERIFY(w.optionsDialog());
+    QVERIFY(w.optionsDialog()->isVisible());
+}
+
+void tst_options::layout()
+{
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    QCOMPARE(ui::frameMargins(&d).top() + d.height() + ui::frameMargins(&d).bottom(), ui::twips(4800));
+    QCOMPARE(d.minimumSize(), d.maximumSize());
+    QCOMPARE(d.TabStrip1->count(), 4);
+    const QStringList tabs{"&Language", "&Statistics", "&Other", "&Multi-player"};
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(d.TabStrip1->tabText(i), tabs.at(i));
+        QCOMPARE(d.ChoiceFrame[size_t(i)]->geometry(), ui::twipsRect(240, 480, 4335, 2775));
+        QCOMPARE(d.ChoiceFrame[size_t(i)]->frameShape(), QFrame::NoFrame);
+    }
+    QCOMPARE(d.optStartLang[2]->pos(), ui::twips(1800, 960));
+    QCOMPARE(d.optStartLang[2]->text(), QStringLiteral("&French"));
+    QCOMPARE(d.chkExtended->pos(), ui::twips(120, 2520));
+    QCOMPARE(d.Command1[0]->geometry(), ui::twipsRect(795, 3840, 1095, 375));
+    QCOMPARE(d.Command1[2]->text(), QStringLiteral("&Default"));
+    QVERIFY(d.Command1[0]->isDefault());
+    QCOMPARE(d.optClear[1]->objectName(), QStringLiteral("optClear"));
+    QCOMPARE(d.optClear[1]->property("Index").toInt(), 1);
+    // Captions that need more room than drawn for still show whole.
+    for (QFrame* page : d.ChoiceFrame) {
+        for (QAbstractButton* control : page->findChildren<QAbstractButton*>())
+            QVERIFY2(control->width() >= control->sizeHint().width() || qobject_cast<ui::CheckBox*>(control),
+                     qPrintable(control->text()));
+    }
+}
+
+void tst_options::tabsShowOnePage()
+{
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    for (int tab : {2, 3, 1, 0, 3}) {
+        d.TabStrip1->setCurrentIndex(tab);
+        QCOMPARE(d.SelectedTab, qint16(tab + 1));
+        for (int page = 0; page < 4; ++page)
+            QCOMPARE(d.ChoiceFrame[size_t(page)]->isVisible(), page == tab);
+    }
+}
+
+void tst_options::everyControlStoresAtTheClick_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("Spanish") << 0 << "optStartLang" << 1 << "startLang" << "ESP";
+    QTest::newRow("French") << 0 << "optStartLang" << 2 << "startLang" << "FRA";
+    QTest::newRow("German") << 0 << "optStartLang" << 3 << "startLang" << "DEU";
+    QTest::newRow("override") << 0 << "chkLangOverride" << -1 << "langOverride" << "TRUE";
+    QTest::newRow("close the game") << 1 << "optClear" << 1 << "statsClr" << "CLS";
+    QTest::newRow("do not show") << 1 << "chkClear" << -1 << "clrHides" << "TRUE";
+    QTest::newRow("extended") << 1 << "chkExtended" << -1 << "statsMore" << "TRUE";
+    QTest::newRow("no cheating") << 2 << "optCheat" << 1 << "cheatAllow" << "NCH";
+    QTest::newRow("one player only") << 3 << "chk1pOnly" << -1 << "onePOnly" << "TRUE";
+}
+
+void tst_options::everyControlStoresAtTheClick()
+{
+    QFETCH(int, page);
+    QFETCH(QString, control);
+    QFETCH(int, index);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    d.TabStrip1->setCurrentIndex(page);
+    QAbstractButton* target = nullptr;
+    for (auto* button : d.ChoiceFrame[size_t(page)]->findChildren<QAbstractButton*>(control)) {
+        if (index < 0 || button->property("Index").toInt() == index)
+            target = button;
+    }
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+    QCOMPARE(lang::readSetting(key, QStringLiteral("absent")), value);
+    // The main window takes nothing over before Ok.
+    QCOMPARE(w.keySL1, QStringLiteral("ENG"));
+    if (qobject_cast<ui::CheckBox*>(target)) {
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(6, target->height() / 2));
+        QCOMPARE(lang::readSetting(key, QStringLiteral("absent")), QStringLiteral("FALSE"));
+    }
+}
+
+void tst_options::languageOverrideDisablesTheLanguages()
+{
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    QTest::mouseClick(d.chkLangOverride, Qt::LeftButton, {}, QPoint(6, d.chkLangOverride->height() / 2));
+    for (ui::OptionButton* language : d.optStartLang)
+        QVERIFY(!language->isEnabled());
+    d.Command1[0]->click();
+    finishClosing();
+
+    frmNewOptions& again = open(w);
+    QCOMPARE(again.chkLangOverride->value(), Qt::Checked);
+    for (ui::OptionButton* language : again.optStartLang)
+        QVERIFY(!language->isEnabled());
+    again.chkLangOverride->setValue(Qt::PartiallyChecked);
+    QCOMPARE(stored("langOverride"), QStringLiteral("TRUE"));
+    QVERIFY(!again.optStartLang[0]->isEnabled());
+    again.chkLangOverride->setValue(false);
+    QCOMPARE(stored("langOverride"), QStringLiteral("FALSE"));
+    for (ui::OptionButton* language : again.optStartLang)
+        QVERIFY(language->isEnabled());
+}
+
+void tst_options::germanThenCancel()
+{
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    QTest::mouseClick(d.optStartLang[3], Qt::LeftButton);
+    QCOMPARE(stored("startLang"), QStringLiteral("DEU"));
+    QTest::keyClick(&d, Qt::Key_Escape);
+    finishClosing();
+    QVERIFY(!w.optionsDialog());
+    QVERIFY(w.isEnabled());
+    QCOMPARE(stored("startLang"), QStringLiteral("ENG"));
+    QCOMPARE(w.Option1->text(), QStringLiteral("&Rock"));
+    QCOMPARE(w.mnuFile->title(), QStringLiteral("&File"));
+}
+
+void tst_options::germanThenOk()
+{
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    QTest::mouseClick(d.optStartLang[3], Qt::LeftButton);
+    d.Command1[0]->click();
+    finishClosing();
+    QVERIFY(!w.optionsDialog());
+    QVERIFY(w.isEnabled());
+    QCOMPARE(w.keySL1, QStringLiteral("DEU"));
+    QCOMPARE(w.Option1->text(), QStringLiteral("&Falsen"));
+    QCOMPARE(w.mnuFile->title(), QStringLiteral("&Datei"));
+    QCOMPARE(w.mnuHelpCheat->text(), QStringLiteral("&Plaudern"));
+    QCOMPARE(w.clearDialogIfLoaded()->Option2->text(), QStringLiteral("Schließen Sie das aktuelle Spiel"));
+    QCOMPARE(stored("startLang"), QStringLiteral("DEU"));
+}
+
+void tst_options::defaultButton()
+{
+    store("startLang", "FRA");
+    store("statsMore", "TRUE");
+    store("cheatAllow", "NCH");
+    store("onePOnly", "TRUE");
+    store("clrHides", "TRUE");
+    store("langOverride", "TRUE");
+    store("statsClr", "CLS");
+    frmMain& w = start();
+    QCOMPARE(w.outerWidth(), ui::twips(7590));
+    frmNewOptions& d = open(w);
+    d.Command1[2]->click();
+    finishClosing();
+
+    const QList<std::pair<const char*, const char*>> defaults{
+        {"onePOnly", "FALSE"}, {"cheatAllow", "CHT"}, {"clrHides", "FALSE"}, {"langOverride", "FALSE"},
+        {"statsClr", "CLR"},   {"startLang", "ENG"},  {"statsMore", "FALSE"},
+    };
+    for (const auto& [key, value] : defaults)
+        QCOMPARE(stored(key), QString::fromLatin1(value));
+    QVERIFY(!w.optionsDialog());
+    QCOMPARE(w.Option1->text(), QStringLiteral("&Rock"));
+    QCOMPARE(w.outerWidth(), ui::twips(5880));
+    QVERIFY(w.mnuHelpCheat->isEnabled());
+    QVERIFY(w.mnuView2p->isEnabled());
+    QVERIFY(w.toolbarButton(QStringLiteral("2p"))->isEnabled());
+    QVERIFY(w.clearDialogIfLoaded()->Option1->isChecked());
+    QCOMPARE(stored("AssocCheck"), QStringLiteral("TRUE"));
+}
+
+void tst_options::cancelOnAnEmptyStoreWritesTheDefaults()
+{
+    env_->resetStore();
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    d.Command1[1]->click();
+    for (const char* key : {"onePOnly", "cheatAllow", "clrHides", "langOverride", "statsClr", "startLang", "statsMore"})
+        QVERIFY2(stored(key) != QLatin1String("absent"), key);
+    QCOMPARE(stored("cheatAllow"), QStringLiteral("CHT"));
+    QCOMPARE(stored("startLang"), QStringLiteral("ENG"));
+}
+
+void tst_options::firstOpeningShowsTheStartUpCache()
+{
+    frmMain& w = start();
+    QTest::mouseClick(w.Picture11, Qt::LeftButton);
+    QCOMPARE(stored("statsMore"), QStringLiteral("TRUE"));
+    frmNewOptions& d = open(w);
+    QCOMPARE(d.chkExtended->value(), Qt::Unchecked);
+    QCOMPARE(d.keySM, QStringLiteral("FALSE"));
+    d.Command1[1]->click();
+    QCOMPARE(stored("statsMore"), QStringLiteral("FALSE"));
+    QCOMPARE(w.outerWidth(), ui::twips(7590));
+}
+
+void tst_options::closeBoxNeitherRestoresNorApplies()
+{
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    d.TabStrip1->setCurrentIndex(2);
+    QTest::mouseClick(d.optStartLang[3], Qt::LeftButton);
+    d.close();
+    finishClosing();
+    QVERIFY(!w.optionsDialog());
+    QVERIFY(w.isEnabled());
+    QCOMPARE(stored("startLang"), QStringLiteral("DEU"));
+    QCOMPARE(w.Option1->text(), QStringLiteral("&Rock"));
+
+    // A change of play mode reads the stored language at once.
+    w.playModeLangSets();
+    QCOMPARE(w.iwin, QStringLiteral("Ich gewinne!"));
+    QCOMPARE(w.Option1->text(), QStringLiteral("&Rock"));
+
+    // Opening again creates the dialog on its first page and applies the stored language.
+    frmNewOptions& again = open(w);
+    QCOMPARE(again.SelectedTab, qint16(1));
+    QVERIFY(again.ChoiceFrame[0]->isVisible());
+    QVERIFY(again.ChoiceFrame[2]->isHidden());
+    QCOMPARE(w.Option1->text(), QStringLiteral("&Falsen"));
+    QVERIFY(again.optStartLang[3]->isChecked());
+}
+
+void tst_options::unlistedValuesLeaveTheControls()
+{
+    store("startLang", "Deu");
+    store("onePOnly", "yes");
+    store("statsMore", "1");
+    store("cheatAllow", "");
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    QVERIFY(d.optStartLang[0]->isChecked());
+    QCOMPARE(d.chk1pOnly->value(), Qt::Unchecked);
+    QCOMPARE(d.chkExtended->value(), Qt::Unchecked);
+    QVERIFY(d.optCheat[0]->isChecked());
+    QCOMPARE(d.keySL, QStringLiteral("Deu"));
+
+    QTest::mouseClick(d.optStartLang[2], Qt::LeftButton);
+    d.Command1[1]->click();
+    QCOMPARE(stored("startLang"), QStringLiteral("Deu"));
+    QCOMPARE(stored("onePOnly"), QStringLiteral("yes"));
+    QCOMPARE(stored("statsMore"), QStringLiteral("1"));
+    QCOMPARE(stored("cheatAllow"), QString());
+}
+
+void tst_options::statsClrPreselectsBothDialogs()
+{
+    store("statsClr", "CLS");
+    frmMain& w = start();
+    frmNewOptions& d = open(w);
+    QVERIFY(d.optClear[1]->isChecked());
+    QCOMPARE(d.optClear[1]->text(), QStringLiteral("&Close the current game"));
+    QVERIFY(w.clearDialogIfLoaded()->Option2->isChecked());
+}
+
+QTEST_MAIN(tst_options)
+#include "tst_options.moc"
