@@ -23,11 +23,9 @@ frmClrDlg::frmClrDlg(frmMain& main) : QDialog(nullptr), main_(main)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(QStringLiteral("Clear statistics"));
     setFont(ui::designFont(ui::Face::SansSerif, 8.25));
-    ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
-    ui::followFrame(this, [this] {
-        ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
-        ui::centreOnScreen(this, &main_);
-    });
+    // Its buttons reach 2535 twips down: the designed size is that of the inside.
+    setFixedSize(ui::twipsSize(kWidthTwips, kHeightTwips));
+    ui::followFrame(this, [this] { ui::centreOnScreen(this, &main_); });
 
     Picture1 = new ui::Picture(QStringLiteral("Picture1"), QStringLiteral("clear_stats"), tr("Clear the statistics"),
                                this);
@@ -89,7 +87,6 @@ void frmClrDlg::showEvent(QShowEvent* event)
     // Centred once; afterwards it opens where the user left it.
     if (!placed_) {
         placed_ = true;
-        ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
         ui::centreOnScreen(this, &main_);
     }
 }

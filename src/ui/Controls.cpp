@@ -112,8 +112,9 @@ void Label::paintEvent(QPaintEvent*)
     QPainter painter(this);
     QStyleOption option;
     option.initFrom(this);
-    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextShowMnemonic, palette(), isEnabled(),
-                          text(), foregroundRole());
+    const int wrap = wordWrap() ? int(Qt::TextWordWrap) : 0;
+    style()->drawItemText(&painter, contentsRect(), int(alignment()) | Qt::TextShowMnemonic | wrap, palette(),
+                          isEnabled(), text(), foregroundRole());
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event)
