@@ -331,6 +331,8 @@ void frmMain::wireControls()
     connect(Option3, &ui::OptionButton::Click, this, [this] { moveClick(game::kScissors); });
     connect(Command1, &QPushButton::clicked, this, &frmMain::ClearGameArea);
 
+    connect(mnuFileNew, &QAction::triggered, this, &frmMain::newGame);
+    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::openGame);
     connect(mnuFileSave, &QAction::triggered, this, [this] { saveGame(); });
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuViewToolbar, &QAction::toggled, tbToolBar, &QWidget::setVisible);
@@ -370,6 +372,8 @@ void frmMain::load()
     makeChanges();
     show();
     applyDesignSize();
+    if (!services_.commandLine.isEmpty())
+        LoadGameFile();
 }
 
 void frmMain::moveClick(qint16 move)
@@ -703,45 +707,36 @@ void frmMain::optionsClosed()
 void frmMain::tbToolBar_ButtonClick(const QString& key)
 {
     if (key == QLatin1String("New")) {
+        runCommand(newGameSteps(), OnError::GoOn);
     } else if (key == QLatin1String("Open")) {
+        runCommand(openGameSteps(), OnError::GoOn);
     } else if (key == QLatin1String("Save")) {
-        runEachStep({[this] { saveGame(); }});
+        runCommand(saveGameSteps(std::make_shared<bool>()), OnError::GoOn);
     } else if (key == QLatin1String("toolbox")) {
-        runEachStep({[this] { showOptions(); }});
+        runCommand({[this] { showOptions(); return true; }}, OnError::GoOn);
     } else if (key == QLatin1String("x7")) {
-        runEachStep({[this] { Command1->click(); }});
+        runCommand({[this] { Command1->click(); return true; }}, OnError::GoOn);
     } else if (key == QLatin1String("Help")) {
     } else if (key == QLatin1String("1p")) {
     } else if (key == QLatin1String("2p")) {
     }
 }
 
-void frmMain::runEachStep(std::initializer_list<std::function<void()>> steps)
+void frmMain::runCommand(const std::vector<Step>& steps, OnError onError)
 {
-    for (const auto& step : steps) {
+    for (const Step& step : steps) {
+        if (onError == OnError::Stop) {
+            if (!step())
+                return;
+            continue;
+        }
         try {
-            step();
+            if (!step())
+                return;
         } catch (const std::exception&) {
-            // A toolbar command goes on past a step that fails.
+            // Passed over: the toolbar's commands go on with their next step.
         }
     }
-}
-
-void frmMain::setUpFileDialog(const QString& title, bool offerCurrentFile)
-{
-    cdbox.Filters = {QStringLiteral("All files (*.*)"), QStringLiteral("Zorvane (*.zvn)")};
-    cdbox.FilterIndex = 2;
-    cdbox.DialogTitle = title;
-    if (offerCurrentFile)
-        cdbox.FileName = currentFile;
-}
-
-bool frmMain::saveGame()
-{
-    setUpFileDialog(QStringLiteral("Save Zorvane Game"), true);
-    if (!cdbox.ShowSave(*services_.prompter, this))
-        return false;
-    return false;
 }
 
 ui::Answer frmMain::savePrompt(ui::Buttons buttons)

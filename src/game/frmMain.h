@@ -8,8 +8,9 @@
 #include <QPointer>
 
 #include <functional>
-#include <initializer_list>
+#include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -59,8 +60,12 @@ public:
     void clearStatistics();
     void moreStatistics();
     void lessStatistics();
-    // False when the dialog was cancelled or the file could not be written.
+    // The file commands; False from saveGame when the dialog was cancelled or the file could not be written.
+    void newGame();
+    void openGame();
     bool saveGame();
+    void LoadGameFile();
+    void OpenGameFile(const QString& fileName);
     // The twelve counters to 0 and every counter label rewritten.
     void zeroStatistics();
 
@@ -137,6 +142,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildClientArea();
@@ -159,8 +167,19 @@ private:
     void enforceHeight();
     void applyDesignSize();
     QMargins frameMarginsNow() const;
-    // Runs each step and goes on past one that fails, as the toolbar's commands do.
-    static void runEachStep(std::initializer_list<std::function<void()>> steps);
+    // A command as its steps; a step answers false to end the command there. From the
+    // toolbar a step that fails is passed over and the next one runs.
+    using Step = std::function<bool()>;
+    enum class OnError { Stop, GoOn };
+    static void runCommand(const std::vector<Step>& steps, OnError onError);
+    std::vector<Step> newGameSteps();
+    std::vector<Step> openGameSteps();
+    std::vector<Step> saveGameSteps(std::shared_ptr<bool> saved);
+    std::array<QString, 13> scoreboardTexts() const;
+    // False when a value is out of the counters' range: the labels show every text, the
+    // counters up to that one are set.
+    bool applyReadValues(const std::array<QString, 13>& texts);
+    void setCaptionWithFile(const QString& fileName);
 
     Services services_;
     int designWidthTwips_ = kNarrowWidthTwips;

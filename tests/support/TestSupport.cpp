@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QWidget>
 
 namespace testing {
 
-ui::Answer ScriptedPrompter::ask(QWidget*, const ui::MessageSpec& spec)
+ui::Answer ScriptedPrompter::ask(QWidget* owner, const ui::MessageSpec& spec)
 {
     messages.append(spec);
+    ownerVisible.append(owner && owner->isVisible());
     if (failMessages)
         throw std::runtime_error("message box failed");
     if (answers.empty())

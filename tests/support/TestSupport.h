@@ -21,6 +21,8 @@ public:
     std::deque<ui::Answer> answers;
     std::deque<std::optional<QString>> files;
     QList<ui::MessageSpec> messages;
+    // Whether the window that owned each message box was showing when it asked.
+    QList<bool> ownerVisible;
     QList<ui::FileDialogSpec> dialogs;
     // Makes every message box fail, as a step of a command that raises an error.
     bool failMessages = false;

@@ -1,0 +1,116 @@
+#include "files/Cp1252.h"
+#include "files/GameFile.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace files;
+
+namespace {
+
+void require(bool holds, const char* what)
+{
+    if (!holds) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool sameDouble(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool sameCounters(const CounterValues& a, const CounterValues& b) { return a.valid == b.valid && a.values == b.values; }
+
+void checkCounters(const SlotTexts& texts)
+{
+    const CounterValues counters = countersFromSlots(texts);
+    require(counters.valid >= 0 && counters.valid <= 12, "valid counter count");
+    for (int i = 0; i < 12; ++i) {
+        const std::optional<qint16> rounded = roundToInt16(lenientValue(texts[kCounterSlots[i]]));
+        if (i < counters.valid)
+            require(rounded && *rounded == counters.values[i], "counter value");
+        else if (i == counters.valid)
+            require(!rounded, "counters stop at the first out-of-range value");
+        if (i >= counters.valid)
+            require(counters.values[i] == 0, "unapplied counters stay 0");
+    }
+}
+
+// The numeric rules on an arbitrary text: never NaN, the number format reads back to
+// the same value, and Save's conversion agrees with the lenient one wherever it succeeds.
+void checkNumber(QStringView text)
+{
+    const double value = lenientValue(text);
+    require(!std::isnan(value), "lenient value is never NaN");
+    const QString formatted = formatNumber(value);
+    require(sameDouble(lenientValue(formatted), value), "number format reads back");
+    const std::optional<qint16> strict = strictInt16(text);
+    if (strict)
+        require(roundToInt16(value) == strict, "strict conversion agrees with the lenient one");
+    require(strictInt16(formatted) == roundToInt16(value), "a formatted number converts strictly");
+}
+
+void checkWriteRoundTrip(const SlotTexts& texts)
+{
+    const std::optional<QByteArray> lenient = formatGameFile(texts, WriteConversion::Lenient);
+    require(lenient.has_value(), "a lenient write never fails");
+    const ReadResult reread = parseGameFile(*lenient, false);
+    require(reread.outcome == ReadOutcome::Values, "a written file reads back");
+    for (int i = 0; i < kValueCount; ++i)
+        require(reread.slotTexts[i] == formatNumber(lenientValue(texts[i])), "lenient write reads back");
+
+    const std::optional<QByteArray> strict = formatGameFile(texts, WriteConversion::Strict);
+    bool allConvert = true;
+    for (const QString& text : texts)
+        allConvert = allConvert && strictInt16(text).has_value();
+    require(strict.has_value() == allConvert, "a strict write fails exactly when one text does not convert");
+    if (strict) {
+        const ReadResult strictReread = parseGameFile(*strict, false);
+        require(strictReread.outcome == ReadOutcome::Values, "a strictly written file reads back");
+        for (int i = 0; i < kValueCount; ++i)
+            require(strictReread.slotTexts[i] == formatNumber(*strictInt16(texts[i])), "strict write reads back");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    const QString text = fromCp1252(bytes);
+    require(toCp1252(text) == bytes, "1252 round trip");
+    checkNumber(text);
+
+    const ReadResult asRead = parseGameFile(bytes, false);
+    const ReadResult normalised = parseGameFile(bytes, true);
+    require(asRead.outcome == normalised.outcome, "normalising does not change the outcome");
+    if (asRead.outcome != ReadOutcome::Values) {
+        for (int i = 0; i < kValueCount; ++i)
+            require(asRead.slotTexts[i].isEmpty() && normalised.slotTexts[i].isEmpty(), "no values without Values");
+        return 0;
+    }
+
+    require(asRead.slotTexts[0] == normalised.slotTexts[0], "slot 0 is never normalised");
+    // formatNumber never gives an empty text, so an empty slot 1 means no block was read.
+    const bool blockRead = !normalised.slotTexts[1].isEmpty();
+    for (int i = 1; i < kValueCount; ++i) {
+        if (blockRead) {
+            require(normalised.slotTexts[i] == formatNumber(lenientValue(asRead.slotTexts[i])), "normalised slot");
+        } else {
+            require(asRead.slotTexts[i].isEmpty() && normalised.slotTexts[i].isEmpty(), "unfilled slot stays empty");
+        }
+    }
+
+    checkCounters(asRead.slotTexts);
+    checkCounters(normalised.slotTexts);
+    require(sameCounters(countersFromSlots(asRead.slotTexts), countersFromSlots(normalised.slotTexts)),
+            "normalising keeps the counters");
+    for (const QString& slot : asRead.slotTexts)
+        checkNumber(slot);
+    checkWriteRoundTrip(asRead.slotTexts);
+    checkWriteRoundTrip(normalised.slotTexts);
+    return 0;
+}
