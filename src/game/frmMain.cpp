@@ -105,10 +105,13 @@ void frmMain::buildClientArea()
     Option2 = makeMoveButton(QStringLiteral("Option2"), QStringLiteral("&Paper"), {1800, 600, 975, 375});
     Option3 = makeMoveButton(QStringLiteral("Option3"), QStringLiteral("&Scissors"), {2880, 600, 1095, 375});
 
+    // Fixed-size labels break a long move line onto a second line rather than cut it.
     Label1 = makeLabel(QStringLiteral("Label1"), area, 1560, 1320, Qt::AlignHCenter, false);
     Label1->resize(ui::twipsSize(1455, 375));
+    Label1->setWordWrap(true);
     Label2 = makeLabel(QStringLiteral("Label2"), area, 1560, 1920, Qt::AlignHCenter, false);
     Label2->resize(ui::twipsSize(1455, 375));
+    Label2->setWordWrap(true);
 
     const QFont markFont = ui::designFont(ui::Face::SansSerif, 18, true);
     Label4 = makeLabel(QStringLiteral("Label4"), area, 660, 1680, Qt::AlignHCenter, true);
@@ -314,8 +317,9 @@ void frmMain::buildMenus()
     mnuHelpCheat->setCheckable(true);
     mnuHelp->addActions({mnuHelpContents, mnuHelpAbout, mnuHelpCheat});
 
-    // The pop-up menu lives in the menu bar as an invisible menu, as designed.
-    mnuPop1 = bar->addMenu(QStringLiteral("&PopUp1"));
+    // The pop-up menu is designed as an invisible menu of the bar. Kept out of the bar, so
+    // that its access key cannot compete with the Paper button's.
+    mnuPop1 = new QMenu(QStringLiteral("&PopUp1"), this);
     mnuPop1->setObjectName(QStringLiteral("mnuPop1"));
     mnuPop1->menuAction()->setVisible(false);
     mnuPopClear = makeAction(this, QStringLiteral("mnuPopClear"), QStringLiteral("&Clear"));

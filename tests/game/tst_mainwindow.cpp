@@ -343,9 +343,10 @@ void tst_mainwindow::menusAndShortcuts()
 {
     frmMain& w = start();
     const QList<QAction*> top = w.menuBar()->actions();
-    QCOMPARE(top.size(), 4);
+    QCOMPARE(top.size(), 3);
     QCOMPARE(top.at(0)->menu(), w.mnuFile);
-    QCOMPARE(top.at(3)->menu(), w.mnuPop1);
+    QCOMPARE(top.at(1)->menu(), w.mnuView);
+    QCOMPARE(top.at(2)->menu(), w.mnuHelp);
     QVERIFY(!w.mnuPop1->menuAction()->isVisible());
     QCOMPARE(w.mnuPop1->title(), QStringLiteral("&PopUp1"));
 
