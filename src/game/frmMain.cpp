@@ -519,14 +519,14 @@ void frmMain::rewriteGamesLabel()
 
 void frmMain::makeChanges()
 {
-    using lang::readSetting;
-    key1P1 = readSetting(QStringLiteral("onePOnly"), QStringLiteral("FALSE"));
-    keyCA1 = readSetting(QStringLiteral("cheatAllow"), QStringLiteral("CHT"));
-    keyCH1 = readSetting(QStringLiteral("clrHides"), QStringLiteral("FALSE"));
-    keyOV1 = readSetting(QStringLiteral("langOverride"), QStringLiteral("FALSE"));
-    keySC1 = readSetting(QStringLiteral("statsClr"), QStringLiteral("CLR"));
-    keySL1 = readSetting(QStringLiteral("startLang"), QStringLiteral("ENG"));
-    keySM1 = readSetting(QStringLiteral("statsMore"), QStringLiteral("FALSE"));
+    const lang::Preferences stored = lang::readPreferences();
+    key1P1 = stored.onePOnly;
+    keyCA1 = stored.cheatAllow;
+    keyCH1 = stored.clrHides;
+    keyOV1 = stored.langOverride;
+    keySC1 = stored.statsClr;
+    keySL1 = stored.startLang;
+    keySM1 = stored.statsMore;
 
     mirrorIntoOptions();
     applyLanguage();

@@ -2,6 +2,8 @@
 
 #include <QSettings>
 
+#include <utility>
+
 namespace lang {
 namespace {
 
@@ -31,6 +33,39 @@ void writeSetting(const QString& key, const QString& value)
     store.setValue(sectionKey(key), value);
     // Durable at return: the next reader anywhere in the program sees it.
     store.sync();
+}
+
+namespace {
+
+// Key names and the members that hold them, in the order the keys are written.
+constexpr std::pair<const char*, QString Preferences::*> kPreferenceKeys[] = {
+    {"onePOnly", &Preferences::onePOnly},   {"cheatAllow", &Preferences::cheatAllow},
+    {"clrHides", &Preferences::clrHides},   {"langOverride", &Preferences::langOverride},
+    {"statsClr", &Preferences::statsClr},   {"startLang", &Preferences::startLang},
+    {"statsMore", &Preferences::statsMore},
+};
+
+}  // namespace
+
+Preferences defaultPreferences()
+{
+    return {QStringLiteral("FALSE"), QStringLiteral("CHT"), QStringLiteral("FALSE"), QStringLiteral("FALSE"),
+            QStringLiteral("CLR"),   QStringLiteral("ENG"), QStringLiteral("FALSE")};
+}
+
+Preferences readPreferences()
+{
+    const Preferences defaults = defaultPreferences();
+    Preferences values;
+    for (const auto& [key, member] : kPreferenceKeys)
+        values.*member = readSetting(QString::fromLatin1(key), defaults.*member);
+    return values;
+}
+
+void writePreferences(const Preferences& values)
+{
+    for (const auto& [key, member] : kPreferenceKeys)
+        writeSetting(QString::fromLatin1(key), values.*member);
 }
 
 }  // namespace lang

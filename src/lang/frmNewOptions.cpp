@@ -13,7 +13,6 @@
 #include <QTabBar>
 #include <QTimer>
 
-using lang::readSetting;
 using lang::writeSetting;
 
 namespace {
@@ -245,13 +244,14 @@ void frmNewOptions::switchTab(int index)
 
 void frmNewOptions::getOldKeys()
 {
-    key1P = readSetting(QStringLiteral("onePOnly"), QStringLiteral("FALSE"));
-    keyCA = readSetting(QStringLiteral("cheatAllow"), QStringLiteral("CHT"));
-    keyCH = readSetting(QStringLiteral("clrHides"), QStringLiteral("FALSE"));
-    keyOV = readSetting(QStringLiteral("langOverride"), QStringLiteral("FALSE"));
-    keySC = readSetting(QStringLiteral("statsClr"), QStringLiteral("CLR"));
-    keySL = readSetting(QStringLiteral("startLang"), QStringLiteral("ENG"));
-    keySM = readSetting(QStringLiteral("statsMore"), QStringLiteral("FALSE"));
+    const lang::Preferences stored = lang::readPreferences();
+    key1P = stored.onePOnly;
+    keyCA = stored.cheatAllow;
+    keyCH = stored.clrHides;
+    keyOV = stored.langOverride;
+    keySC = stored.statsClr;
+    keySL = stored.startLang;
+    keySM = stored.statsMore;
 }
 
 void frmNewOptions::resetDefaults() { mirror({key1P, keyCA, keyCH, keyOV, keySC, keySL, keySM}); }
@@ -274,23 +274,11 @@ void frmNewOptions::buttonClick(int index)
         main_.makeChanges();
         break;
     case 1:
-        writeSetting(QStringLiteral("onePOnly"), key1P);
-        writeSetting(QStringLiteral("cheatAllow"), keyCA);
-        writeSetting(QStringLiteral("clrHides"), keyCH);
-        writeSetting(QStringLiteral("langOverride"), keyOV);
-        writeSetting(QStringLiteral("statsClr"), keySC);
-        writeSetting(QStringLiteral("startLang"), keySL);
-        writeSetting(QStringLiteral("statsMore"), keySM);
+        lang::writePreferences({key1P, keyCA, keyCH, keyOV, keySC, keySL, keySM});
         resetDefaults();
         break;
     case 2:
-        writeSetting(QStringLiteral("onePOnly"), QStringLiteral("FALSE"));
-        writeSetting(QStringLiteral("cheatAllow"), QStringLiteral("CHT"));
-        writeSetting(QStringLiteral("clrHides"), QStringLiteral("FALSE"));
-        writeSetting(QStringLiteral("langOverride"), QStringLiteral("FALSE"));
-        writeSetting(QStringLiteral("statsClr"), QStringLiteral("CLR"));
-        writeSetting(QStringLiteral("startLang"), QStringLiteral("ENG"));
-        writeSetting(QStringLiteral("statsMore"), QStringLiteral("FALSE"));
+        lang::writePreferences(lang::defaultPreferences());
         getOldKeys();
         resetDefaults();
         main_.makeChanges();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/Settings.h"
 #include "ui/Controls.h"
 
 #include <QDialog>
@@ -10,15 +11,6 @@ class QFrame;
 class QPushButton;
 class QTabBar;
 class frmMain;
-
-namespace lang {
-
-// The seven preferences the Options dialog edits, as strings straight from the store.
-struct Preferences {
-    QString onePOnly, cheatAllow, clrHides, langOverride, statsClr, startLang, statsMore;
-};
-
-}  // namespace lang
 
 // Edits the seven preferences. Each control stores its preference at the click; the main
 // window takes them over on Ok or Default. Cancel writes back what was stored when the dialog
