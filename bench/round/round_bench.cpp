@@ -1,0 +1,223 @@
+// One one-player round, from the click on a move button to the updated labels, on a started
+// main window under the offscreen platform.
+
+#include "game/frmMain.h"
+#include "ui/Prompter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr double kGoalMicroseconds = 50.0;
+constexpr const char* kGoalBenchmark = "round/click";
+// Every round adds one to the games shown; resetting well before the counters stop at 32767
+// keeps each round writing new numbers, as a real game does.
+constexpr int kRoundsBetweenResets = 9000;
+
+// No round asks anything. Should one start to, the benchmark reports it instead of blocking.
+class CountingPrompter final : public ui::Prompter {
+public:
+    int asked = 0;
+    ui::Answer ask(QWidget*, const ui::MessageSpec& spec) override
+    {
+        ++asked;
+        return spec.buttons == ui::Buttons::Ok ? ui::Answer::Ok : ui::Answer::No;
+    }
+    std::optional<QString> chooseFile(QWidget*, const ui::FileDialogSpec&) override
+    {
+        ++asked;
+        return std::nullopt;
+    }
+};
+
+// Rock, paper and scissors for the computer in turn, each held for three rounds, so that with
+// the user's moves turning every round the nine pairs come once in every nine rounds.
+class Draws {
+public:
+    float operator()() { return kValues[(next_++ / 3) % 3]; }
+
+private:
+    static constexpr std::array<float, 3> kValues{0.1f, 0.4f, 0.8f};
+    unsigned next_ = 0;
+};
+
+class PaintCounter final : public QObject {
+public:
+    long paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void resetCounters(frmMain& w)
+{
+    for (qint16* counter : {&w.wins_amt, &w.loss_amt, &w.tie_amt, &w.rocks_amt, &w.paps_amt, &w.scis_amt, &w.rw_amt,
+                            &w.pw_amt, &w.sw_amt, &w.rl_amt, &w.pl_amt, &w.sl_amt, &w.doneSomething})
+        *counter = 0;
+}
+
+// Every round starts as a person's click does: with the event loop idle and the window painted.
+// Without that the events that showing a picture posts would pile up round after round, and
+// the cost of posting the next one grows with the queue.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+enum class Input {
+    // QAbstractButton::click(): the button's own signals, as a keyboard or program click; the
+    // round ends with the labels' texts and sizes set and their repaint requested.
+    Click,
+    // A press and a release through QApplication::notify. On release the button repaints
+    // itself at once, and with it everything the round changed.
+    Mouse,
+    // A press and a release, then the event loop's processing of whatever the round left.
+    MouseAndRepaint,
+};
+
+void playRounds(benchmark::State& state, frmMain& w, const CountingPrompter& prompter, Input input)
+{
+    const bool paint = input == Input::MouseAndRepaint;
+    ui::OptionButton* const buttons[] = {w.Option1, w.Option2, w.Option3};
+    PaintCounter paintCounter;
+    w.Label3->installEventFilter(&paintCounter);
+
+    long rounds = 0;
+    long timedPaints = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (rounds % kRoundsBetweenResets == 0)
+            resetCounters(w);
+        settle();
+        const long paintsBefore = paintCounter.paints;
+        state.ResumeTiming();
+
+        ui::OptionButton* const button = buttons[rounds % 3];
+        const qint16 before = w.doneSomething;
+        if (input == Input::Click)
+            button->click();
+        else
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        if (paint)
+            QCoreApplication::processEvents();
+        timedPaints += paintCounter.paints - paintsBefore;
+        if (w.doneSomething == before || !button->isEnabled() || button->isChecked()) {
+            state.SkipWithError("the click did not play a whole round");
+            break;
+        }
+        ++rounds;
+    }
+    w.Label3->removeEventFilter(&paintCounter);
+    if (prompter.asked != 0)
+        state.SkipWithError("a round asked a question");
+    // The outcome sentence is painted once a round where the timing includes the repaint, and
+    // never where it does not.
+    state.counters["outcome paints/round"] = double(timedPaints) / double(std::max(rounds, 1L));
+}
+
+// The console table, then each result beside the goal.
+class GoalReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            perRound_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+
+    void printGoals() const
+    {
+        std::printf("\nOne one-player round, from the click to the updated labels (goal <= %.0f us):\n",
+                    kGoalMicroseconds);
+        for (const auto& [name, microseconds] : perRound_) {
+            if (name.starts_with(kGoalBenchmark))
+                std::printf("  %-28s %9.2f us  %s\n", name.c_str(), microseconds,
+                            microseconds <= kGoalMicroseconds ? "met" : "NOT met");
+        }
+        std::printf("The same round with the mouse's input path and the repaint, for comparison:\n");
+        for (const auto& [name, microseconds] : perRound_) {
+            if (!name.starts_with(kGoalBenchmark))
+                std::printf("  %-28s %9.2f us\n", name.c_str(), microseconds);
+        }
+    }
+
+private:
+    std::map<std::string, double> perRound_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A settings folder of our own, past the first start's file-type registration.
+    QTemporaryDir settingsRoot;
+    if (!settingsRoot.isValid()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 2;
+    }
+    const QDir root(settingsRoot.path());
+    root.mkpath(QStringLiteral("config/Zorvane"));
+    root.mkpath(QStringLiteral("data"));
+    QFile conf(root.filePath(QStringLiteral("config/Zorvane/Zorvane.conf")));
+    if (!conf.open(QIODevice::WriteOnly) || conf.write("[Startup]\nAssocCheck=TRUE\n") < 0) {
+        std::fprintf(stderr, "cannot write the settings file\n");
+        return 2;
+    }
+    conf.close();
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Zorvane"));
+    QApplication::setApplicationName(QStringLiteral("Zorvane"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
+
+    CountingPrompter prompter;
+    frmMain w({&prompter, Draws(), QString()});
+    w.load();
+    if (!QTest::qWaitForWindowExposed(&w)) {
+        std::fprintf(stderr, "the main window was never shown\n");
+        return 2;
+    }
+
+    auto add = [&](const char* name, Input input) {
+        benchmark::RegisterBenchmark(name, [&, input](benchmark::State& state) {
+            playRounds(state, w, prompter, input);
+        })->Unit(benchmark::kMicrosecond);
+    };
+    add(kGoalBenchmark, Input::Click);
+    add("round/mouse", Input::Mouse);
+    add("round/mouse+repaint", Input::MouseAndRepaint);
+
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printGoals();
+    benchmark::Shutdown();
+    return 0;
+}
