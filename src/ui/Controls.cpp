@@ -1,5 +1,10 @@
 #include "ui/Controls.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QAccessibleWidget>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -74,8 +79,40 @@ void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt
 
 bool CheckBox::hitButton(const QPoint& pos) const { return wordWrap_ ? rect().contains(pos) : QCheckBox::hitButton(pos); }
 
+namespace {
+
+// Assistive tools read a label as it is shown: without its access-key marker. Computed when
+// asked, so that a round, which rewrites many captions, pays nothing for it.
+class LabelAccessible final : public QAccessibleWidget {
+public:
+    explicit LabelAccessible(Label* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const auto* label = static_cast<const Label*>(widget());
+            return label->accessibleName().isEmpty() ? label->shownText() : label->accessibleName();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* labelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ui::Label") && object && object->isWidgetType())
+        return new LabelAccessible(static_cast<Label*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
 Label::Label(const QString& objectName, QWidget* parent) : QLabel(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(labelAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(objectName);
     setTextFormat(Qt::PlainText);
 }
@@ -89,8 +126,11 @@ void Label::setAutoSize(bool on)
 
 void Label::setCaption(const QString& caption)
 {
+    if (caption == text())
+        return;
+    // Assistive tools read the caption through the label's own accessible interface, which
+    // drops the access-key marker as shown.
     setText(caption);
-    setAccessibleName(withoutAccessMarkers(caption));
     if (autoSize_)
         adjustSize();
     update();
@@ -98,11 +138,55 @@ void Label::setCaption(const QString& caption)
 
 QString Label::shownText() const { return withoutAccessMarkers(text()); }
 
+namespace {
+
+// Sizes of texts already measured, per font: counters and sentences recur across labels.
+QSize measureText(const QFont& font, const QString& text)
+{
+    struct Measured {
+        QFont font;
+        QHash<QString, QSize> sizes;
+    };
+    static std::vector<Measured> cache;
+    auto entry = std::find_if(cache.begin(), cache.end(), [&font](const Measured& m) { return m.font == font; });
+    if (entry == cache.end()) {
+        cache.push_back({font, {}});
+        entry = cache.end() - 1;
+    }
+    auto found = entry->sizes.constFind(text);
+    if (found != entry->sizes.constEnd())
+        return found.value();
+    const QFontMetrics metrics(font);
+    const QSize textSize = metrics.size(Qt::TextShowMnemonic, text);
+    const QSize size(textSize.width(), qMax(textSize.height(), metrics.height()));
+    // Bounded: a long game writes ever new counter values.
+    if (entry->sizes.size() > 4096)
+        entry->sizes.clear();
+    entry->sizes.insert(text, size);
+    return size;
+}
+
+}  // namespace
+
 QSize Label::sizeHint() const
 {
-    const QSize textSize = fontMetrics().size(Qt::TextShowMnemonic, text());
-    const QMargins m = contentsMargins();
-    return {textSize.width() + m.left() + m.right(), qMax(textSize.height(), fontMetrics().height()) + m.top() + m.bottom()};
+    if (!measured_ || measuredText_ != text()) {
+        const QMargins m = contentsMargins();
+        measuredSize_ = measureText(font(), text()).grownBy(m);
+        measuredText_ = text();
+        measured_ = true;
+    }
+    return measuredSize_;
+}
+
+void Label::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measured_ = false;
+        if (autoSize_)
+            adjustSize();
+    }
 }
 
 QSize Label::minimumSizeHint() const { return sizeHint(); }

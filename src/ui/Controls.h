@@ -72,9 +72,14 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     bool autoSize_ = false;
+    // Measuring text is the dearest part of a round; measure each caption once.
+    mutable QString measuredText_;
+    mutable QSize measuredSize_;
+    mutable bool measured_ = false;
 };
 
 QString withoutAccessMarkers(const QString& caption);

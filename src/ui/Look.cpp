@@ -1,29 +1,54 @@
 #include "ui/Look.h"
 
+#include <QFontDatabase>
 #include <QStringList>
+
+#include <initializer_list>
 
 namespace ui {
 
-QFont designFont(Face face, qreal pointSize, bool bold)
+namespace {
+
+// The designed faces are rarely installed off Windows. Pick the first family this system has,
+// once: a font naming missing families first sends every text through the fallback search.
+QString installedFamily(Face face)
 {
-    QFont font;
+    const auto firstInstalled = [](std::initializer_list<const char*> families, const char* generic) {
+        // The list of installed families is far cheaper than asking for one name at a time,
+        // which resolves aliases through fontconfig.
+        static const QStringList installed = QFontDatabase::families();
+        for (const char* family : families) {
+            const QString name = QString::fromLatin1(family);
+            if (installed.contains(name, Qt::CaseInsensitive))
+                return name;
+        }
+        return QString::fromLatin1(generic);
+    };
     switch (face) {
+    case Face::Arial: {
+        static const QString family =
+            firstInstalled({"Arial", "Liberation Sans", "DejaVu Sans"}, "Sans Serif");
+        return family;
+    }
+    case Face::TimesNewRoman: {
+        static const QString family =
+            firstInstalled({"Times New Roman", "Liberation Serif", "DejaVu Serif"}, "Serif");
+        return family;
+    }
     case Face::SansSerif:
-        font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                          QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
-        font.setStyleHint(QFont::SansSerif);
-        break;
-    case Face::Arial:
-        font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
-                          QStringLiteral("Sans Serif")});
-        font.setStyleHint(QFont::SansSerif);
-        break;
-    case Face::TimesNewRoman:
-        font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
-                          QStringLiteral("DejaVu Serif"), QStringLiteral("Serif")});
-        font.setStyleHint(QFont::Serif);
         break;
     }
+    static const QString family =
+        firstInstalled({"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans"}, "Sans Serif");
+    return family;
+}
+
+}  // namespace
+
+QFont designFont(Face face, qreal pointSize, bool bold)
+{
+    QFont font(installedFamily(face));
+    font.setStyleHint(face == Face::TimesNewRoman ? QFont::Serif : QFont::SansSerif);
     font.setPointSizeF(pointSize);
     font.setBold(bold);
     return font;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -30,18 +31,30 @@ Picture::Picture(const QString& objectName, const QString& artName, const QStrin
 
 void Picture::paintEvent(QPaintEvent*)
 {
-    // Parsed on first paint: most pictures start hidden or outside the narrow window.
-    if (!renderer_)
-        renderer_ = artRenderer(artName_);
-    if (!renderer_->isValid())
-        return;
+    // Rendered once per picture, size and screen scale; later paints copy the pixmap.
+    static QHash<QString, QPixmap> rendered;
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1@%2x%3*%4").arg(artName_).arg(width()).arg(height()).arg(ratio);
+    auto found = rendered.constFind(key);
+    if (found == rendered.constEnd()) {
+        // Parsed on first paint: most pictures start hidden or outside the narrow window.
+        if (!renderer_)
+            renderer_ = artRenderer(artName_);
+        QPixmap pixmap(size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        if (renderer_->isValid()) {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QSizeF picture = renderer_->defaultSize();
+            picture.scale(size(), Qt::KeepAspectRatio);
+            renderer_->render(&painter, QRectF((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0,
+                                               picture.width(), picture.height()));
+        }
+        found = rendered.insert(key, pixmap);
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QSizeF picture = renderer_->defaultSize();
-    picture.scale(size(), Qt::KeepAspectRatio);
-    const QRectF target((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0, picture.width(),
-                        picture.height());
-    renderer_->render(&painter, target);
+    painter.drawPixmap(0, 0, found.value());
 }
 
 void Picture::mouseReleaseEvent(QMouseEvent* event)

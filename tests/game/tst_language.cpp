@@ -4,6 +4,7 @@
 #include "ui/StatusBar.h"
 #include "ui/Twips.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QMenu>
@@ -313,7 +314,9 @@ void tst_language::accessMarkerShowsAsUnderline()
     QTest::mouseClick(w.Option1, Qt::LeftButton);
     QCOMPARE(w.Label1->text(), QStringLiteral("You chose &Rock"));
     QCOMPARE(w.Label1->shownText(), QStringLiteral("You chose Rock"));
-    QCOMPARE(w.Label1->accessibleName(), QStringLiteral("You chose Rock"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w.Label1);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("You chose Rock"));
     QCOMPARE(ui::withoutAccessMarkers(QStringLiteral("Fish && &Chips")), QStringLiteral("Fish & Chips"));
 }
 
