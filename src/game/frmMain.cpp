@@ -833,35 +833,28 @@ void frmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-QMargins frmMain::frameMarginsNow() const
-{
-    if (const QWindow* window = windowHandle())
-        return window->frameMargins();
-    return {};
-}
-
 int frmMain::outerHeight() const
 {
-    const QMargins m = frameMarginsNow();
+    const QMargins m = ui::frameMargins(this);
     return height() + m.top() + m.bottom();
 }
 
 int frmMain::outerWidth() const
 {
-    const QMargins m = frameMarginsNow();
+    const QMargins m = ui::frameMargins(this);
     return width() + m.left() + m.right();
 }
 
 void frmMain::setOuterWidthTwips(int widthTwips)
 {
     designWidthTwips_ = widthTwips;
-    const QMargins m = frameMarginsNow();
+    const QMargins m = ui::frameMargins(this);
     resize(std::max(1, twips(widthTwips) - m.left() - m.right()), height());
 }
 
 void frmMain::enforceHeight()
 {
-    const QMargins m = frameMarginsNow();
+    const QMargins m = ui::frameMargins(this);
     const int target = std::max(1, twips(kHeightTwips) - m.top() - m.bottom());
     if (minimumHeight() != target || maximumHeight() != target) {
         setMinimumHeight(target);
@@ -881,8 +874,7 @@ void frmMain::resizeEvent(QResizeEvent* event)
 
 void frmMain::applyDesignSize()
 {
-    const QMargins m = frameMarginsNow();
-    resize(std::max(1, twips(designWidthTwips_) - m.left() - m.right()), height());
+    setOuterWidthTwips(designWidthTwips_);
     enforceHeight();
 }
 

@@ -166,7 +166,6 @@ private:
 
     void enforceHeight();
     void applyDesignSize();
-    QMargins frameMarginsNow() const;
     // A command as its steps; a step answers false to end the command there. From the
     // toolbar a step that fails is passed over and the next one runs.
     using Step = std::function<bool()>;
