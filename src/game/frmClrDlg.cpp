@@ -9,7 +9,6 @@
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 constexpr int kWidthTwips = 4380;

@@ -19,7 +19,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 

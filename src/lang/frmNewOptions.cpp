@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTimer>
 
 using lang::writeSetting;
 
