@@ -51,7 +51,7 @@ bool frmMain::applyReadValues(const std::array<QString, 13>& texts)
     return values.valid == int(values.values.size());
 }
 
-std::vector<frmMain::Step> frmMain::saveGameSteps(std::shared_ptr<bool> saved)
+std::vector<frmMain::Step> frmMain::saveGameSteps(std::shared_ptr<bool> saved, bool lenient)
 {
     return {
         [this] {
@@ -64,7 +64,10 @@ std::vector<frmMain::Step> frmMain::saveGameSteps(std::shared_ptr<bool> saved)
             got_a_file = 1;
             return true;
         },
-        [this] { return files::writeGameFile(cdbox.FileName, scoreboardTexts(), files::WriteConversion::Strict); },
+        [this, lenient] {
+            return files::writeGameFile(cdbox.FileName, scoreboardTexts(),
+                                        lenient ? files::WriteConversion::Lenient : files::WriteConversion::Strict);
+        },
         [this, saved] {
             doneSomething = 0;
             *saved = true;
@@ -192,18 +195,10 @@ void frmMain::LoadGameFile()
 
 void frmMain::OpenGameFile(const QString& fileName)
 {
-    if (doneSomething >= 1 && savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes) {
-        // The drop's own save step: a cancelled dialog or a failed write skips the rest of
-        // it, and the load goes on.
-        setUpFileDialog(kSaveTitle, true);
-        if (cdbox.ShowSave(*services_.prompter, this)) {
-            currentFile = cdbox.FileName;
-            setCaptionWithFile(cdbox.FileName);
-            got_a_file = 1;
-            if (files::writeGameFile(cdbox.FileName, scoreboardTexts(), files::WriteConversion::Lenient))
-                doneSomething = 0;
-        }
-    }
+    // The drop's own save step writes the labels' lenient values; a cancelled dialog or a
+    // failed write ends only the save, and the load goes on.
+    if (doneSomething >= 1 && savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
+        runCommand(saveGameSteps(std::make_shared<bool>(), true), OnError::Stop);
     const QString previous = currentFile;
     const files::ReadResult read = files::readGameFile(fileName, true);
     if (read.outcome == files::ReadOutcome::NotAGameFile) {

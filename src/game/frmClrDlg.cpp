@@ -2,6 +2,7 @@
 
 #include "game/Round.h"
 #include "game/frmMain.h"
+#include "lang/Catalog.h"
 #include "lang/Settings.h"
 #include "ui/Look.h"
 #include "ui/Twips.h"
@@ -46,8 +47,7 @@ frmClrDlg::frmClrDlg(frmMain& main) : QDialog(nullptr), main_(main)
     Label1->setFont(ui::designFont(ui::Face::SansSerif, 9.75));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setWordWrap(true);
-    Label1->setCaption(QStringLiteral("Do not show this message in the future"));
-    Check1->setAccessibleName(Label1->shownText());
+    setLabelCaption(QStringLiteral("Do not show this message in the future"));
 
     Command1 = new QPushButton(QStringLiteral("&Ok"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -71,6 +71,23 @@ frmClrDlg::frmClrDlg(frmMain& main) : QDialog(nullptr), main_(main)
             [] { lang::writeSetting(QStringLiteral("statsClr"), QStringLiteral("CLS")); });
     connect(Command1, &QPushButton::clicked, this, &frmClrDlg::confirm);
     connect(Command2, &QPushButton::clicked, this, &frmClrDlg::cancel);
+}
+
+void frmClrDlg::setLabelCaption(const QString& caption)
+{
+    Label1->setCaption(caption);
+    // The box has no text of its own: the label beside it names it.
+    Check1->setAccessibleName(Label1->shownText());
+}
+
+void frmClrDlg::applyLanguage(const lang::Column& texts)
+{
+    setWindowTitle(lang::text(texts.clrTitle));
+    Option1->setText(lang::text(texts.clrOption1));
+    Option2->setText(lang::text(texts.clrOption2));
+    setLabelCaption(lang::text(texts.clrLabel1));
+    Command1->setText(lang::text(texts.clrCommand1));
+    Command2->setText(lang::text(texts.clrCommand2));
 }
 
 void frmClrDlg::open()

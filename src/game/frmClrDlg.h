@@ -8,6 +8,10 @@
 class QPushButton;
 class frmMain;
 
+namespace lang {
+struct Column;
+}
+
 // Asks how to clear the statistics: clear the current game or close it. Created once, then
 // only hidden and shown; while it shows, the main window is disabled.
 class frmClrDlg : public QDialog {
@@ -20,6 +24,7 @@ public:
 
     void open();
     void clearStats();
+    void applyLanguage(const lang::Column& texts);
 
     ui::Picture* Picture1 = nullptr;
     ui::OptionButton* Option1 = nullptr;
@@ -39,6 +44,7 @@ protected:
 private:
     void confirm();
     void cancel();
+    void setLabelCaption(const QString& caption);
 
     frmMain& main_;
     bool placed_ = false;

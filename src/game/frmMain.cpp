@@ -469,10 +469,7 @@ void frmMain::myPick(qint16 yours, qint16 mine)
     rewriteGamesLabel();
 
     for (ui::OptionButton* button : {Option1, Option2, Option3}) {
-        if (playerMode != QLatin1String("two"))
-            button->setEnabled(true);
-        else
-            button->setEnabled(false);
+        button->setEnabled(playerMode != QLatin1String("two"));
         button->setValue(false);
     }
     if (playerMode == QLatin1String("two"))
@@ -612,14 +609,7 @@ void frmMain::applyLanguage()
     mnuPopOptions->setText(text(c.mnuPopOptions));
     mnuPopHelp->setText(text(c.mnuPopHelp));
 
-    frmClrDlg& dialog = clearDialog();
-    dialog.setWindowTitle(text(c.clrTitle));
-    dialog.Option1->setText(text(c.clrOption1));
-    dialog.Option2->setText(text(c.clrOption2));
-    dialog.Label1->setCaption(text(c.clrLabel1));
-    dialog.Check1->setAccessibleName(dialog.Label1->shownText());
-    dialog.Command1->setText(text(c.clrCommand1));
-    dialog.Command2->setText(text(c.clrCommand2));
+    clearDialog().applyLanguage(c);
 
     rvs = text(c.rvs);
     pvr = text(c.pvr);

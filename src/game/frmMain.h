@@ -173,7 +173,8 @@ private:
     static void runCommand(const std::vector<Step>& steps, OnError onError);
     std::vector<Step> newGameSteps();
     std::vector<Step> openGameSteps();
-    std::vector<Step> saveGameSteps(std::shared_ptr<bool> saved);
+    // Lenient writes each label's leading numeric value, as the save step of a drop does.
+    std::vector<Step> saveGameSteps(std::shared_ptr<bool> saved, bool lenient = false);
     std::array<QString, 13> scoreboardTexts() const;
     // False when a value is out of the counters' range: the labels show every text, the
     // counters up to that one are set.
