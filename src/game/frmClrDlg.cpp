@@ -35,10 +35,12 @@ frmClrDlg::frmClrDlg(frmMain& main) : QDialog(nullptr), main_(main)
     Option1 = new ui::OptionButton(QStringLiteral("Option1"), QStringLiteral("Clear current game"), this);
     Option1->setGeometry(ui::twipsRect(840, 120, 3135, 495));
     Option1->setFont(choiceFont);
+    Option1->setWordWrap(true);
     Option1->setChecked(true);
     Option2 = new ui::OptionButton(QStringLiteral("Option2"), QStringLiteral("Close current game"), this);
     Option2->setGeometry(ui::twipsRect(840, 720, 3135, 495));
     Option2->setFont(choiceFont);
+    Option2->setWordWrap(true);
 
     Check1 = new ui::CheckBox(QStringLiteral("Check1"), QString(), this);
     Check1->setGeometry(ui::twipsRect(240, 1200, 255, 495));

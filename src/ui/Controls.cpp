@@ -50,29 +50,66 @@ void CheckBox::setWordWrap(bool on)
     update();
 }
 
+namespace {
+
+// Draws a check box or option button whose caption breaks onto further lines: the indicator
+// centred on the left, the text in the rest of the box.
+void paintWrapped(QAbstractButton* button, const QStyleOptionButton& option, QStyle::SubElement indicatorRect,
+                  QStyle::PrimitiveElement indicator, QStyle::PixelMetric spacing)
+{
+    QPainter painter(button);
+    QStyle* style = button->style();
+    const QRect mark = style->subElementRect(indicatorRect, &option, button);
+    QStyleOptionButton box = option;
+    box.rect = QRect(mark.x(), (button->height() - mark.height()) / 2, mark.width(), mark.height());
+    style->drawPrimitive(indicator, &box, &painter, button);
+    const int textLeft = mark.right() + 1 + style->pixelMetric(spacing, &option, button);
+    const QRect textRect(textLeft, 0, button->width() - textLeft, button->height());
+    style->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                        button->palette(), button->isEnabled(), button->text(), QPalette::WindowText);
+    if (button->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(button);
+        focus.rect = textRect.adjusted(-1, 1, 1, -1);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, button);
+    }
+}
+
+}  // namespace
+
+void OptionButton::setWordWrap(bool on)
+{
+    wordWrap_ = on;
+    update();
+}
+
+void OptionButton::paintEvent(QPaintEvent* event)
+{
+    if (!wordWrap_) {
+        QRadioButton::paintEvent(event);
+        return;
+    }
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    paintWrapped(this, option, QStyle::SE_RadioButtonIndicator, QStyle::PE_IndicatorRadioButton,
+                 QStyle::PM_RadioButtonLabelSpacing);
+}
+
+bool OptionButton::hitButton(const QPoint& pos) const
+{
+    return wordWrap_ ? rect().contains(pos) : QRadioButton::hitButton(pos);
+}
+
 void CheckBox::paintEvent(QPaintEvent* event)
 {
     if (!wordWrap_) {
         QCheckBox::paintEvent(event);
         return;
     }
-    QPainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const QRect indicator = style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, this);
-    QStyleOptionButton box = option;
-    box.rect = QRect(indicator.x(), (height() - indicator.height()) / 2, indicator.width(), indicator.height());
-    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter, this);
-    const int textLeft = indicator.right() + 1 + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
-    const QRect textRect(textLeft, 0, width() - textLeft, height());
-    style()->drawItemText(&painter, textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                          palette(), isEnabled(), text(), QPalette::WindowText);
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = textRect.adjusted(-1, 1, 1, -1);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    paintWrapped(this, option, QStyle::SE_CheckBoxIndicator, QStyle::PE_IndicatorCheckBox,
+                 QStyle::PM_CheckBoxLabelSpacing);
 }
 
 void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }

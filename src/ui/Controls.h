@@ -19,8 +19,18 @@ public:
     // unselecting runs nothing, like a sibling losing its selection.
     void setValue(bool selected);
 
+    // A caption longer than the button breaks onto further lines instead of being cut.
+    void setWordWrap(bool on);
+
 signals:
     void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    bool wordWrap_ = false;
 };
 
 class CheckBox : public QCheckBox {

@@ -83,6 +83,13 @@ void tst_controls::wrappedCheckBoxTakesClicksOnItsText()
     page.show();
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(110, 30));
     QCOMPARE(box.value(), Qt::Checked);
+
+    ui::OptionButton option(QStringLiteral("option"), box.text(), &page);
+    option.setWordWrap(true);
+    option.setGeometry(0, 50, 120, 40);
+    QSignalSpy clicks(&option, &ui::OptionButton::Click);
+    QTest::mouseClick(&option, Qt::LeftButton, {}, QPoint(110, 30));
+    QCOMPARE(clicks.count(), 1);
 }
 
 void tst_controls::labelReportsClicks()
