@@ -29,12 +29,12 @@ constexpr int kRoundsBetweenResets = 9000;
 class CountingPrompter final : public ui::Prompter {
 public:
     int asked = 0;
-    ui::Answer ask(QWidget*, const ui::MessageSpec& spec) override
+    ui::Answer ask(QWidget*, const ui::MessageRequest& request) override
     {
         ++asked;
-        return spec.buttons == ui::Buttons::Ok ? ui::Answer::Ok : ui::Answer::No;
+        return request.buttons == ui::Buttons::Ok ? ui::Answer::Ok : ui::Answer::No;
     }
-    std::optional<QString> chooseFile(QWidget*, const ui::FileDialogSpec&) override
+    std::optional<QString> chooseFile(QWidget*, const ui::FileDialogRequest&) override
     {
         ++asked;
         return std::nullopt;

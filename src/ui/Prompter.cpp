@@ -30,9 +30,9 @@ QMessageBox::StandardButtons toQt(Buttons buttons)
 
 }  // namespace
 
-Answer QtPrompter::ask(QWidget* owner, const MessageSpec& spec)
+Answer QtPrompter::ask(QWidget* owner, const MessageRequest& request)
 {
-    QMessageBox box(toQt(spec.icon), spec.title, spec.text, toQt(spec.buttons), owner);
+    QMessageBox box(toQt(request.icon), request.title, request.text, toQt(request.buttons), owner);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
     case QMessageBox::No: return Answer::No;
@@ -40,31 +40,31 @@ Answer QtPrompter::ask(QWidget* owner, const MessageSpec& spec)
     default: break;
     }
     // Closing a Yes/No box by other means counts as its last button.
-    if (spec.buttons == Buttons::YesNo)
+    if (request.buttons == Buttons::YesNo)
         return Answer::No;
-    if (spec.buttons == Buttons::YesNoCancel)
+    if (request.buttons == Buttons::YesNoCancel)
         return Answer::Cancel;
     return Answer::Ok;
 }
 
-std::optional<QString> QtPrompter::chooseFile(QWidget* owner, const FileDialogSpec& spec)
+std::optional<QString> QtPrompter::chooseFile(QWidget* owner, const FileDialogRequest& request)
 {
-    QFileDialog dialog(owner, spec.title);
-    dialog.setNameFilters(spec.filters);
-    if (spec.selectedFilter >= 1 && spec.selectedFilter <= spec.filters.size())
-        dialog.selectNameFilter(spec.filters.at(spec.selectedFilter - 1));
+    QFileDialog dialog(owner, request.title);
+    dialog.setNameFilters(request.filters);
+    if (request.selectedFilter >= 1 && request.selectedFilter <= request.filters.size())
+        dialog.selectNameFilter(request.filters.at(request.selectedFilter - 1));
     // No overwrite question, no extension added, and Open accepts a name that does not exist.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QString());
-    if (spec.mode == FileDialogMode::Save) {
+    if (request.mode == FileDialogMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
     }
-    if (!spec.fileName.isEmpty())
-        dialog.selectFile(spec.fileName);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

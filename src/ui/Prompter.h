@@ -15,7 +15,7 @@ enum class Icon { None, Critical, Question, Exclamation, Information };
 enum class Buttons { Ok, YesNo, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
-struct MessageSpec {
+struct MessageRequest {
     QString text;
     QString title;
     Icon icon = Icon::None;
@@ -24,7 +24,7 @@ struct MessageSpec {
 
 enum class FileDialogMode { Open, Save };
 
-struct FileDialogSpec {
+struct FileDialogRequest {
     FileDialogMode mode = FileDialogMode::Open;
     QString title;
     // Filters as the dialog lists them, for example "Zorvane (*.zvn)".
@@ -37,16 +37,16 @@ struct FileDialogSpec {
 class Prompter {
 public:
     virtual ~Prompter() = default;
-    virtual Answer ask(QWidget* owner, const MessageSpec& spec) = 0;
+    virtual Answer ask(QWidget* owner, const MessageRequest& request) = 0;
     // The chosen file name, or nothing when the user cancelled.
-    virtual std::optional<QString> chooseFile(QWidget* owner, const FileDialogSpec& spec) = 0;
+    virtual std::optional<QString> chooseFile(QWidget* owner, const FileDialogRequest& request) = 0;
 };
 
 // The real dialogs: QMessageBox and QFileDialog.
 class QtPrompter final : public Prompter {
 public:
-    Answer ask(QWidget* owner, const MessageSpec& spec) override;
-    std::optional<QString> chooseFile(QWidget* owner, const FileDialogSpec& spec) override;
+    Answer ask(QWidget* owner, const MessageRequest& request) override;
+    std::optional<QString> chooseFile(QWidget* owner, const FileDialogRequest& request) override;
 };
 
 }  // namespace ui

@@ -137,7 +137,7 @@ void tst_filecommands::saveWritesTheScoreboard()
     fixture_->prompter.files.push_back(target);
     w.mnuFileSave->trigger();
 
-    const ui::FileDialogSpec& dialog = fixture_->prompter.dialogs.first();
+    const ui::FileDialogRequest& dialog = fixture_->prompter.dialogs.first();
     QCOMPARE(dialog.mode, ui::FileDialogMode::Save);
     QCOMPARE(dialog.title, QStringLiteral("Save Zorvane Game"));
     QCOMPARE(dialog.filters, QStringList({"All files (*.*)", "Zorvane (*.zvn)"}));
@@ -205,7 +205,7 @@ void tst_filecommands::openLoadsAndClears()
     w.mnuFileOpen->trigger();
 
     QVERIFY(fixture_->prompter.messages.isEmpty());
-    const ui::FileDialogSpec& dialog = fixture_->prompter.dialogs.first();
+    const ui::FileDialogRequest& dialog = fixture_->prompter.dialogs.first();
     QCOMPARE(dialog.mode, ui::FileDialogMode::Open);
     QCOMPARE(dialog.title, QStringLiteral("Open Zorvane Game"));
     QCOMPARE(dialog.selectedFilter, 2);
@@ -234,7 +234,7 @@ void tst_filecommands::openAsksFirstWithYesAndNo()
     w.toolbarButton(QStringLiteral("Open"))->trigger();
 
     QCOMPARE(fixture_->prompter.messages.size(), 1);
-    const ui::MessageSpec& prompt = fixture_->prompter.messages.first();
+    const ui::MessageRequest& prompt = fixture_->prompter.messages.first();
     QCOMPARE(prompt.text, QStringLiteral("Do you want to save your changes to Untitled?"));
     QCOMPARE(prompt.buttons, ui::Buttons::YesNo);
     QCOMPARE(prompt.icon, ui::Icon::Exclamation);
@@ -257,7 +257,7 @@ void tst_filecommands::openForeignFileRestoresThePreviousName()
     w.mnuFileOpen->trigger();
 
     QCOMPARE(fixture_->prompter.messages.size(), 2);
-    const ui::MessageSpec& box = fixture_->prompter.messages.at(1);
+    const ui::MessageRequest& box = fixture_->prompter.messages.at(1);
     QCOMPARE(box.text, QStringLiteral("This file can not be used"));
     QCOMPARE(box.title, QStringLiteral("Zorvane"));
     QCOMPARE(box.icon, ui::Icon::Exclamation);

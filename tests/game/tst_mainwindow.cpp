@@ -525,7 +525,7 @@ void tst_mainwindow::exitPrompt()
     QVERIFY(!w.isVisible());
     QCOMPARE(fixture_->prompter.messages.size(), prompted ? 1 : 0);
     if (prompted) {
-        const ui::MessageSpec& box = fixture_->prompter.messages.first();
+        const ui::MessageRequest& box = fixture_->prompter.messages.first();
         QCOMPARE(box.text, QStringLiteral("Do you want to save your changes to Untitled?"));
         QCOMPARE(box.title, QStringLiteral("Zorvane"));
         QCOMPARE(box.icon, ui::Icon::Exclamation);

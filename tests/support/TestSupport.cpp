@@ -6,22 +6,22 @@
 
 namespace testing {
 
-ui::Answer ScriptedPrompter::ask(QWidget* owner, const ui::MessageSpec& spec)
+ui::Answer ScriptedPrompter::ask(QWidget* owner, const ui::MessageRequest& request)
 {
-    messages.append(spec);
+    messages.append(request);
     ownerVisible.append(owner && owner->isVisible());
     if (failMessages)
         throw std::runtime_error("message box failed");
     if (answers.empty())
-        return spec.buttons == ui::Buttons::Ok ? ui::Answer::Ok : ui::Answer::No;
+        return request.buttons == ui::Buttons::Ok ? ui::Answer::Ok : ui::Answer::No;
     const ui::Answer answer = answers.front();
     answers.pop_front();
     return answer;
 }
 
-std::optional<QString> ScriptedPrompter::chooseFile(QWidget*, const ui::FileDialogSpec& spec)
+std::optional<QString> ScriptedPrompter::chooseFile(QWidget*, const ui::FileDialogRequest& request)
 {
-    dialogs.append(spec);
+    dialogs.append(request);
     if (files.empty())
         return std::nullopt;
     auto file = files.front();

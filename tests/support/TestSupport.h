@@ -20,15 +20,15 @@ class ScriptedPrompter final : public ui::Prompter {
 public:
     std::deque<ui::Answer> answers;
     std::deque<std::optional<QString>> files;
-    QList<ui::MessageSpec> messages;
+    QList<ui::MessageRequest> messages;
     // Whether the window that owned each message box was showing when it asked.
     QList<bool> ownerVisible;
-    QList<ui::FileDialogSpec> dialogs;
+    QList<ui::FileDialogRequest> dialogs;
     // Makes every message box fail, as a step of a command that raises an error.
     bool failMessages = false;
 
-    ui::Answer ask(QWidget*, const ui::MessageSpec& spec) override;
-    std::optional<QString> chooseFile(QWidget*, const ui::FileDialogSpec& spec) override;
+    ui::Answer ask(QWidget*, const ui::MessageRequest& request) override;
+    std::optional<QString> chooseFile(QWidget*, const ui::FileDialogRequest& request) override;
 };
 
 // Points the settings store and the XDG folders at a fresh temporary folder.
