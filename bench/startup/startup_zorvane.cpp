@@ -1,23 +1,13 @@
 #include "FirstFrame.h"
 
-#include "game/Random.h"
+#include "game/Startup.h"
 #include "game/frmMain.h"
-#include "ui/CommandLine.h"
-#include "ui/Prompter.h"
 
-#include <QApplication>
+#include <memory>
 
-// The program's own start-up, step for step as in main.cpp, stopped at the main window's first frame.
+// The program's own start-up, stopped at the main window's first frame.
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Zorvane"));
-    QApplication::setApplicationName(QStringLiteral("Zorvane"));
-    QApplication::setDesktopFileName(QStringLiteral("org.zorvane.Zorvane"));
-
-    ui::QtPrompter prompter;
-    frmMain window({&prompter, game::clockSeededUniform(), ui::commandLineArgumentText(argc, argv)});
-    FirstFrameWatcher watcher(window);
-    window.load();
-    return app.exec();
+    std::unique_ptr<FirstFrameWatcher> watcher;
+    return game::runProgram(argc, argv, [&watcher](frmMain& window) { watcher = std::make_unique<FirstFrameWatcher>(window); });
 }

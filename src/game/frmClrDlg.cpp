@@ -1,7 +1,6 @@
 #include "game/frmClrDlg.h"
 
 #include "game/Round.h"
-#include "game/frmMain.h"
 #include "lang/Catalog.h"
 #include "lang/Settings.h"
 #include "ui/Look.h"
@@ -16,7 +15,7 @@ constexpr int kWidthTwips = 4380;
 constexpr int kHeightTwips = 2790;
 }  // namespace
 
-frmClrDlg::frmClrDlg(frmMain& main) : QDialog(nullptr), main_(main)
+frmClrDlg::frmClrDlg(game::ClearDialogTable& table) : QDialog(nullptr), table_(table)
 {
     setObjectName(QStringLiteral("frmClrDlg"));
     // Fixed border, a title but no control box.
@@ -25,7 +24,7 @@ frmClrDlg::frmClrDlg(frmMain& main) : QDialog(nullptr), main_(main)
     setFont(ui::designFont(ui::Face::SansSerif, 8.25));
     // Its buttons reach 2535 twips down: the designed size is that of the inside.
     setFixedSize(ui::twipsSize(kWidthTwips, kHeightTwips));
-    ui::followFrame(this, [this] { ui::centreOnScreen(this, &main_); });
+    ui::followFrame(this, [this] { ui::centreOnScreen(this, table_.window()); });
 
     Picture1 = new ui::Picture(QStringLiteral("Picture1"), QStringLiteral("clear_stats"), tr("Clear the statistics"),
                                this);
@@ -94,8 +93,8 @@ void frmClrDlg::applyLanguage(const lang::Column& texts)
 
 void frmClrDlg::open()
 {
-    main_.setEnabled(false);
-    ui::setOwner(this, &main_);
+    table_.window()->setEnabled(false);
+    ui::setOwner(this, table_.window());
     show();
 }
 
@@ -105,7 +104,7 @@ void frmClrDlg::showEvent(QShowEvent* event)
     // Centred once; afterwards it opens where the user left it.
     if (!placed_) {
         placed_ = true;
-        ui::centreOnScreen(this, &main_);
+        ui::centreOnScreen(this, table_.window());
     }
 }
 
@@ -113,13 +112,15 @@ void frmClrDlg::confirm()
 {
     newGame = Option2->value() ? 1 : 0;
     if (newGame == 1) {
-        main_.setWindowTitle(main_.frmCap);
-        main_.cdbox.FileName.clear();
-        main_.currentFile = QStringLiteral("Untitled");
+        table_.setCaption(table_.frmCap());
+        table_.clearDialogFileName();
+        table_.setCurrentFile(QStringLiteral("Untitled"));
         // A closed game has no unsaved changes.
-        main_.doneSomething = 0;
+        table_.setDoneSomething(0);
     } else {
-        game::increment(main_.doneSomething);
+        qint16 changes = table_.doneSomething();
+        game::increment(changes);
+        table_.setDoneSomething(changes);
     }
     clearStats();
     cancel();
@@ -127,11 +128,11 @@ void frmClrDlg::confirm()
 
 void frmClrDlg::cancel()
 {
-    main_.setEnabled(true);
+    table_.window()->setEnabled(true);
     hide();
 }
 
-void frmClrDlg::clearStats() { main_.zeroStatistics(); }
+void frmClrDlg::clearStats() { table_.zeroStatistics(); }
 
 void frmClrDlg::reject() { Command2->click(); }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "game/ClearDialogTable.h"
 #include "ui/Controls.h"
 #include "ui/Picture.h"
 
 #include <QDialog>
 
 class QPushButton;
-class frmMain;
 
 namespace lang {
 struct Column;
@@ -17,7 +17,7 @@ struct Column;
 class frmClrDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit frmClrDlg(frmMain& main);
+    explicit frmClrDlg(game::ClearDialogTable& table);
 
     // 0: the last confirmed choice cleared the current game; 1: it closed it.
     qint16 newGame = 0;
@@ -46,6 +46,6 @@ private:
     void cancel();
     void setLabelCaption(const QString& caption);
 
-    frmMain& main_;
+    game::ClearDialogTable& table_;
     bool placed_ = false;
 };

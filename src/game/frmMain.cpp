@@ -1,8 +1,9 @@
 #include "game/frmMain.h"
 
-#include "game/Round.h"
 #include "files/FileTypeRegistration.h"
+#include "game/Round.h"
 #include "game/frmClrDlg.h"
+#include "game/frmMainSides.h"
 #include "lang/Catalog.h"
 #include "lang/Settings.h"
 #include "lang/frmNewOptions.h"
@@ -14,61 +15,29 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFrame>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMenu>
-#include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
-#include <QWindow>
 
-#include <algorithm>
-#include <exception>
+#include <type_traits>
 
 using ui::twips;
 
+static_assert(std::is_same_v<game::SlotTexts, files::SlotTexts>, "the scoreboard and the game file share one order");
+
 namespace {
-
 constexpr auto kFourBlanks = "    ";
-
-ui::Label* makeLabel(const QString& name, QWidget* parent, int x, int y, Qt::Alignment alignment, bool autoSize)
-{
-    auto* label = new ui::Label(name, parent);
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    label->move(twips(x, y));
-    label->setAutoSize(autoSize);
-    return label;
-}
-
-ui::Picture* makePicture(const QString& name, const QString& art, const QString& description, QWidget* parent,
-                         QRect twipsGeometry)
-{
-    auto* picture = new ui::Picture(name, art, description, parent);
-    picture->setGeometry(ui::twipsRect(twipsGeometry.x(), twipsGeometry.y(), twipsGeometry.width(),
-                                       twipsGeometry.height()));
-    return picture;
-}
-
-QAction* makeAction(QObject* parent, const QString& name, const QString& caption,
-                    const QKeySequence& shortcut = QKeySequence())
-{
-    auto* action = new QAction(caption, parent);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    return action;
-}
-
-QAction* makeSeparator(QObject* parent, const QString& name)
-{
-    auto* action = new QAction(parent);
-    action->setObjectName(name);
-    action->setSeparator(true);
-    return action;
-}
-
 }  // namespace
 
-frmMain::frmMain(Services services) : services_(std::move(services))
+frmMain::frmMain(Services services)
+    : services_(std::move(services)),
+      documentSide_(std::make_unique<DocumentSide>(*this)),
+      clearDialogSide_(std::make_unique<ClearDialogSide>(*this)),
+      optionsSide_(std::make_unique<OptionsSide>(*this)),
+      fileCommands_(std::make_unique<files::FileCommands>(*documentSide_, *services_.prompter))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -85,248 +54,6 @@ frmMain::frmMain(Services services) : services_(std::move(services))
 
 frmMain::~frmMain() = default;
 
-void frmMain::buildClientArea()
-{
-    clientArea = new QWidget(this);
-    clientArea->setObjectName(QStringLiteral("clientArea"));
-    clientArea->installEventFilter(this);
-    // The layout is drawn for the classic 8-point dialog font; menus keep the desktop's.
-    clientArea->setFont(ui::designFont(ui::Face::SansSerif, 8.25));
-    setCentralWidget(clientArea);
-    QWidget* area = clientArea;
-
-    auto makeMoveButton = [area](const QString& name, const QString& caption, QRect g) {
-        auto* button = new ui::OptionButton(name, caption, area);
-        button->setGeometry(ui::twipsRect(g.x(), g.y(), g.width(), g.height()));
-        return button;
-    };
-    Option1 = makeMoveButton(QStringLiteral("Option1"), QStringLiteral("&Rock"), {480, 600, 1095, 375});
-    Option2 = makeMoveButton(QStringLiteral("Option2"), QStringLiteral("&Paper"), {1800, 600, 975, 375});
-    Option3 = makeMoveButton(QStringLiteral("Option3"), QStringLiteral("&Scissors"), {2880, 600, 1095, 375});
-
-    // Fixed-size labels break a long move line onto a second line rather than cut it.
-    Label1 = makeLabel(QStringLiteral("Label1"), area, 1560, 1320, Qt::AlignHCenter, false);
-    Label1->resize(ui::twipsSize(1455, 375));
-    Label1->setWordWrap(true);
-    Label2 = makeLabel(QStringLiteral("Label2"), area, 1560, 1920, Qt::AlignHCenter, false);
-    Label2->resize(ui::twipsSize(1455, 375));
-    Label2->setWordWrap(true);
-
-    const QFont markFont = ui::designFont(ui::Face::SansSerif, 18, true);
-    Label4 = makeLabel(QStringLiteral("Label4"), area, 660, 1680, Qt::AlignHCenter, true);
-    Label4->setFont(markFont);
-    Label5 = makeLabel(QStringLiteral("Label5"), area, 3720, 1680, Qt::AlignHCenter, true);
-    Label5->setFont(markFont);
-    Label3 = makeLabel(QStringLiteral("Label3"), area, 2250, 2520, Qt::AlignHCenter, true);
-
-    Picture1 = makePicture(QStringLiteral("Picture1"), QStringLiteral("user_rock"), tr("Your rock"), area,
-                           {360, 2880, 1095, 975});
-    Picture5 = makePicture(QStringLiteral("Picture5"), QStringLiteral("user_paper"), tr("Your paper"), area,
-                           {360, 2880, 1095, 975});
-    Picture2 = makePicture(QStringLiteral("Picture2"), QStringLiteral("user_scissors"), tr("Your scissors"), area,
-                           {600, 3000, 1005, 675});
-    Picture4 = makePicture(QStringLiteral("Picture4"), QStringLiteral("opp_rock"), tr("Opponent's rock"), area,
-                           {2880, 2880, 1095, 975});
-    Picture3 = makePicture(QStringLiteral("Picture3"), QStringLiteral("opp_paper"), tr("Opponent's paper"), area,
-                           {2880, 2880, 1095, 975});
-    Picture6 = makePicture(QStringLiteral("Picture6"), QStringLiteral("opp_scissors"), tr("Opponent's scissors"), area,
-                           {2760, 3000, 1005, 675});
-
-    Label6 = makeLabel(QStringLiteral("Label6"), area, 1920, 3120, Qt::AlignHCenter, true);
-    Label6->setFont(ui::designFont(ui::Face::TimesNewRoman, 20.25, true));
-    Label6->setCaption(QStringLiteral("VS"));
-
-    Command1 = new QPushButton(QStringLiteral("&Clear"), area);
-    Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(ui::twipsRect(720, 4080, 1455, 375));
-    Command2 = new QPushButton(QStringLiteral("&New Game..."), area);
-    Command2->setObjectName(QStringLiteral("Command2"));
-    Command2->setGeometry(ui::twipsRect(2280, 4080, 1455, 375));
-    Command2->setEnabled(false);
-
-    const QFont headingFont = ui::designFont(ui::Face::Arial, 15.75, true);
-    auto makeHeading = [&](const QString& name, int x, int y, const QString& caption, QColor colour) {
-        auto* heading = makeLabel(name, area, x, y, Qt::AlignLeft, true);
-        heading->setFont(headingFont);
-        QPalette palette = heading->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        heading->setPalette(palette);
-        heading->setCaption(caption);
-        return heading;
-    };
-    Label7 = makeHeading(QStringLiteral("Label7"), 4305, 600, QStringLiteral("Wins"), QColor(0xFF, 0x00, 0x00));
-    Label8 = makeHeading(QStringLiteral("Label8"), 4320, 1440, QStringLiteral("Losses"), QColor(0xFF, 0xFF, 0xFF));
-    Label9 = makeHeading(QStringLiteral("Label9"), 4320, 2280, QStringLiteral("Ties"), QColor(0x00, 0x00, 0xFF));
-    Label13 = makeHeading(QStringLiteral("Label13"), 4320, 3120, QStringLiteral("Games"), QColor(0xFF, 0xFF, 0x00));
-
-    const QFont counterFont = ui::designFont(ui::Face::SansSerif, 9.75);
-    auto makeCounter = [&](const QString& name, int x, int y, Qt::Alignment alignment) {
-        auto* counter = makeLabel(name, area, x, y, alignment, true);
-        counter->setFont(counterFont);
-        return counter;
-    };
-    Label10 = makeCounter(QStringLiteral("Label10"), 4440, 1080, Qt::AlignLeft);
-    Label11 = makeCounter(QStringLiteral("Label11"), 4440, 1920, Qt::AlignLeft);
-    Label12 = makeCounter(QStringLiteral("Label12"), 4440, 2760, Qt::AlignLeft);
-    Label14 = makeCounter(QStringLiteral("Label14"), 4440, 3600, Qt::AlignLeft);
-
-    Picture7 = makePicture(QStringLiteral("Picture7"), QStringLiteral("clear_stats"), tr("Clear the statistics"), area,
-                           {4320, 3960, 480, 480});
-    Picture11 = makePicture(QStringLiteral("Picture11"), QStringLiteral("more_stats"), tr("Show more statistics"),
-                            area, {5040, 3960, 480, 480});
-    Picture11->setToolTip(QStringLiteral("more statistics"));
-    Picture12 = makePicture(QStringLiteral("Picture12"), QStringLiteral("less_stats"), tr("Show less statistics"),
-                            area, {5040, 3960, 480, 480});
-    Picture12->setToolTip(QStringLiteral("less statistics"));
-
-    Line1 = new QFrame(area);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setFrameShape(QFrame::VLine);
-    Line1->setFrameShadow(QFrame::Plain);
-    Line1->setGeometry(twips(5760), twips(480), 1, twips(4440 - 480));
-    // A line is decoration: clicks on it belong to the window's surface.
-    Line1->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    Picture8 = makePicture(QStringLiteral("Picture8"), QStringLiteral("user_rock"), tr("Rock"), area,
-                           {5880, 720, 495, 615});
-    Picture9 = makePicture(QStringLiteral("Picture9"), QStringLiteral("user_paper"), tr("Paper"), area,
-                           {5880, 1920, 490, 615});
-    Picture10 = makePicture(QStringLiteral("Picture10"), QStringLiteral("stats_scissors"), tr("Scissors"), area,
-                            {6000, 3480, 360, 345});
-    Label16 = makeCounter(QStringLiteral("Label16"), 6120, 1440, Qt::AlignHCenter);
-    Label22 = makeCounter(QStringLiteral("Label22"), 6120, 2640, Qt::AlignHCenter);
-    Label28 = makeCounter(QStringLiteral("Label28"), 6120, 4080, Qt::AlignHCenter);
-
-    Picture13 = makePicture(QStringLiteral("Picture13"), QStringLiteral("won"), tr("Won with rock"), area,
-                            {6480, 600, 480, 480});
-    Picture15 = makePicture(QStringLiteral("Picture15"), QStringLiteral("won"), tr("Won with paper"), area,
-                            {6480, 1920, 480, 480});
-    Picture16 = makePicture(QStringLiteral("Picture16"), QStringLiteral("won"), tr("Won with scissors"), area,
-                            {6480, 3360, 480, 480});
-    Label18 = makeCounter(QStringLiteral("Label18"), 7080, 720, Qt::AlignHCenter);
-    Label24 = makeCounter(QStringLiteral("Label24"), 7080, 2040, Qt::AlignHCenter);
-    Label30 = makeCounter(QStringLiteral("Label30"), 7080, 3480, Qt::AlignHCenter);
-
-    Picture14 = makePicture(QStringLiteral("Picture14"), QStringLiteral("lost"), tr("Lost with rock"), area,
-                            {6480, 1200, 480, 480});
-    Picture17 = makePicture(QStringLiteral("Picture17"), QStringLiteral("lost"), tr("Lost with paper"), area,
-                            {6480, 2520, 480, 480});
-    Picture18 = makePicture(QStringLiteral("Picture18"), QStringLiteral("lost"), tr("Lost with scissors"), area,
-                            {6480, 3960, 480, 480});
-    Label20 = makeCounter(QStringLiteral("Label20"), 7080, 1320, Qt::AlignHCenter);
-    Label26 = makeCounter(QStringLiteral("Label26"), 7080, 2640, Qt::AlignHCenter);
-    Label32 = makeCounter(QStringLiteral("Label32"), 7080, 4080, Qt::AlignHCenter);
-    for (ui::Label* counter : {Label16, Label22, Label28, Label18, Label24, Label30, Label20, Label26, Label32})
-        counter->setCaption(QStringLiteral("0"));
-
-    StatusBar1 = new ui::StatusBar(QStringLiteral("StatusBar1"), area);
-    StatusBar1->setPanelText(1, QStringLiteral("ENG"));
-}
-
-void frmMain::buildToolbar()
-{
-    tbToolBar = new QToolBar(clientArea);
-    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
-    tbToolBar->setMovable(false);
-    tbToolBar->setFloatable(false);
-    tbToolBar->setIconSize(QSize(16, 16));
-    struct Button {
-        const char* key;
-        const char* toolTip;
-        const char* themeIcon;
-        const char* art;
-    };
-    static constexpr Button kButtons[] = {
-        {"New", "New", "document-new", "tb_new"},
-        {"Open", "Open", "document-open", "tb_open"},
-        {"Save", "Save", "document-save", "tb_save"},
-        {"toolbox", "Options", "preferences-system", "tb_options"},
-        {"x7", "Clear", "edit-clear", "tb_clear"},
-        {"Help", "Help", "help-contents", "tb_help"},
-        {"1p", "1 player mode", nullptr, "tb_1p"},
-        {"2p", "2 player mode", nullptr, "tb_2p"},
-    };
-    for (const Button& button : kButtons) {
-        const QString key = QString::fromLatin1(button.key);
-        const QString art = QString::fromLatin1(button.art);
-        const QIcon icon = button.themeIcon ? ui::themedIcon(QString::fromLatin1(button.themeIcon), art)
-                                            : ui::artIcon(art);
-        QAction* action = tbToolBar->addAction(icon, QString::fromLatin1(button.toolTip));
-        action->setObjectName(QStringLiteral("tbButton_") + key);
-        action->setData(key);
-        action->setToolTip(QString::fromLatin1(button.toolTip));
-        connect(action, &QAction::triggered, this, [this, action] { tbToolBar_ButtonClick(action->data().toString()); });
-    }
-}
-
-QAction* frmMain::toolbarButton(const QString& key) const
-{
-    const auto actions = tbToolBar->actions();
-    const auto found = std::find_if(actions.begin(), actions.end(),
-                                    [&key](const QAction* action) { return action->data().toString() == key; });
-    return found == actions.end() ? nullptr : *found;
-}
-
-void frmMain::buildMenus()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("menuBar"));
-
-    mnuFile = bar->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileNew = makeAction(this, QStringLiteral("mnuFileNew"), QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuFileOpen = makeAction(this, QStringLiteral("mnuFileOpen"), QStringLiteral("&Open..."),
-                             QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuFileSave = makeAction(this, QStringLiteral("mnuFileSave"), QStringLiteral("&Save"),
-                             QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFileBar4 = makeSeparator(this, QStringLiteral("mnuFileBar4"));
-    mnuFileExit = makeAction(this, QStringLiteral("mnuFileExit"), QStringLiteral("E&xit"));
-    mnuFile->addActions({mnuFileNew, mnuFileOpen, mnuFileSave, mnuFileBar4, mnuFileExit});
-
-    mnuView = bar->addMenu(QStringLiteral("&View"));
-    mnuView->setObjectName(QStringLiteral("mnuView"));
-    mnuViewToolbar = makeAction(this, QStringLiteral("mnuViewToolbar"), QStringLiteral("&Toolbar"), QKeySequence(Qt::Key_F8));
-    mnuViewStatusBar = makeAction(this, QStringLiteral("mnuViewStatusBar"), QStringLiteral("Status &Bar"),
-                                  QKeySequence(Qt::Key_F9));
-    for (QAction* toggle : {mnuViewToolbar, mnuViewStatusBar}) {
-        toggle->setCheckable(true);
-        toggle->setChecked(true);
-    }
-    mnuViewBar0 = makeSeparator(this, QStringLiteral("mnuViewBar0"));
-    mnuViewRefresh = makeAction(this, QStringLiteral("mnuViewRefresh"), QStringLiteral("&Clear Game Area"));
-    mnuViewStats = makeAction(this, QStringLiteral("mnuViewStats"), QStringLiteral("Clear &Statistics"),
-                              QKeySequence(Qt::Key_F11));
-    mnuViewOptions = makeAction(this, QStringLiteral("mnuViewOptions"), QStringLiteral("&Options..."),
-                                QKeySequence(Qt::Key_F12));
-    mnuViewBar1 = makeSeparator(this, QStringLiteral("mnuViewBar1"));
-    mnuView1p = makeAction(this, QStringLiteral("mnuView1p"), QStringLiteral("&1 player"),
-                           QKeySequence(Qt::CTRL | Qt::Key_F1));
-    mnuView2p = makeAction(this, QStringLiteral("mnuView2p"), QStringLiteral("&2 players"),
-                           QKeySequence(Qt::CTRL | Qt::Key_F2));
-    mnuView->addActions({mnuViewToolbar, mnuViewStatusBar, mnuViewBar0, mnuViewRefresh, mnuViewStats, mnuViewOptions,
-                         mnuViewBar1, mnuView1p, mnuView2p});
-
-    mnuHelp = bar->addMenu(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpContents = makeAction(this, QStringLiteral("mnuHelpContents"), QStringLiteral("&Contents"),
-                                 QKeySequence(Qt::Key_F1));
-    mnuHelpAbout = makeAction(this, QStringLiteral("mnuHelpAbout"), QStringLiteral("&About Zorvane"));
-    mnuHelpCheat = makeAction(this, QStringLiteral("mnuHelpCheat"), QStringLiteral("C&heat"),
-                              QKeySequence(Qt::CTRL | Qt::Key_Q));
-    mnuHelpCheat->setCheckable(true);
-    mnuHelp->addActions({mnuHelpContents, mnuHelpAbout, mnuHelpCheat});
-
-    // The pop-up menu is designed as an invisible menu of the bar. Kept out of the bar, so
-    // that its access key cannot compete with the Paper button's.
-    mnuPop1 = new QMenu(QStringLiteral("&PopUp1"), this);
-    mnuPop1->setObjectName(QStringLiteral("mnuPop1"));
-    mnuPop1->menuAction()->setVisible(false);
-    mnuPopClear = makeAction(this, QStringLiteral("mnuPopClear"), QStringLiteral("&Clear"));
-    mnuPopOptions = makeAction(this, QStringLiteral("mnuPopOptions"), QStringLiteral("&Options"));
-    mnuPopHelp = makeAction(this, QStringLiteral("mnuPopHelp"), QStringLiteral("&Help"));
-    mnuPop1->addActions({mnuPopClear, mnuPopOptions, mnuPopHelp});
-}
-
 void frmMain::wireControls()
 {
     connect(Option1, &ui::OptionButton::Click, this, [this] { moveClick(game::kRock); });
@@ -334,8 +61,8 @@ void frmMain::wireControls()
     connect(Option3, &ui::OptionButton::Click, this, [this] { moveClick(game::kScissors); });
     connect(Command1, &QPushButton::clicked, this, &frmMain::ClearGameArea);
 
-    connect(mnuFileNew, &QAction::triggered, this, &frmMain::newGame);
-    connect(mnuFileOpen, &QAction::triggered, this, &frmMain::openGame);
+    connect(mnuFileNew, &QAction::triggered, this, [this] { fileCommands_->New(); });
+    connect(mnuFileOpen, &QAction::triggered, this, [this] { fileCommands_->Open(); });
     connect(mnuFileSave, &QAction::triggered, this, [this] { saveGame(); });
     connect(mnuFileExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuViewToolbar, &QAction::toggled, tbToolBar, &QWidget::setVisible);
@@ -376,15 +103,13 @@ void frmMain::load()
     show();
     applyDesignSize();
     if (!services_.commandLine.isEmpty())
-        LoadGameFile();
+        fileCommands_->LoadGameFile(services_.commandLine);
 }
 
 void frmMain::moveClick(qint16 move)
 {
     ui::OptionButton* const buttons[] = {Option1, Option2, Option3};
     ui::OptionButton* clicked = buttons[move - 1];
-    qint16* const played[] = {&rocks_amt, &paps_amt, &scis_amt};
-    ui::Label* const playedLabels[] = {Label16, Label22, Label28};
 
     Label2->setCaption(QString());
     game::increment(doneSomething);
@@ -400,8 +125,8 @@ void frmMain::moveClick(qint16 move)
     if (playerMode == QLatin1String("one") && mnuHelpCheat->isChecked() && mnuHelpCheat->isEnabled())
         opponent = game::beatenBy(move);
 
-    game::increment(*played[move - 1]);
-    playedLabels[move - 1]->setCaption(QString::number(*played[move - 1]));
+    count(played(move));
+    rewrite(played(move));
 
     myPick(move, opponent);
 }
@@ -432,47 +157,43 @@ void frmMain::myPick(qint16 yours, qint16 mine)
         case game::Fragment::ScissorsCutPaper: firstHalf = svp; break;
         }
         hostWin = QString::fromLatin1(outcome->code);
-        qint16* const won[] = {&rw_amt, &pw_amt, &sw_amt};
-        qint16* const lost[] = {&rl_amt, &pl_amt, &sl_amt};
-        ui::Label* const wonLabels[] = {Label18, Label24, Label30};
-        ui::Label* const lostLabels[] = {Label20, Label26, Label32};
         switch (outcome->result) {
         case game::Result::Tie:
             Label3->setCaption(sameT);
             Label4->setCaption(QString());
             Label5->setCaption(QString());
-            game::increment(tie_amt);
-            Label12->setCaption(QString::number(tie_amt));
+            count(game::Slot::Ties);
+            rewrite(game::Slot::Ties);
             break;
         case game::Result::Win:
             Label3->setCaption(firstHalf + uwin);
             Label4->setCaption(uwin2);
             Label5->setCaption(QString());
-            game::increment(wins_amt);
-            Label10->setCaption(QString::number(wins_amt));
-            game::increment(*won[yours - 1]);
-            wonLabels[yours - 1]->setCaption(QString::number(*won[yours - 1]));
+            for (const game::Slot slot : {game::Slot::Wins, wonWith(yours)}) {
+                count(slot);
+                rewrite(slot);
+            }
             break;
         case game::Result::Lose:
             Label3->setCaption(firstHalf + iwin);
             Label4->setCaption(QString());
             Label5->setCaption(cpuOr2p);
-            game::increment(loss_amt);
-            Label11->setCaption(QString::number(loss_amt));
-            game::increment(*lost[yours - 1]);
-            lostLabels[yours - 1]->setCaption(QString::number(*lost[yours - 1]));
+            for (const game::Slot slot : {game::Slot::Losses, lostWith(yours)}) {
+                count(slot);
+                rewrite(slot);
+            }
             break;
         }
     }
 
     StatusBar1->setPanelText(2, Label3->text() + QLatin1String(kFourBlanks));
-    rewriteGamesLabel();
+    rewrite(game::Slot::Games);
 
     for (ui::OptionButton* button : {Option1, Option2, Option3}) {
-        button->setEnabled(playerMode != QLatin1String("two"));
+        button->setEnabled(!isTwoPlayer());
         button->setValue(false);
     }
-    if (playerMode == QLatin1String("two"))
+    if (isTwoPlayer())
         Command2->setText(QStringLiteral("New Game..."));
 }
 
@@ -489,28 +210,35 @@ void frmMain::ClearGameArea()
     }
 }
 
-void frmMain::rewriteCounterLabels()
+void frmMain::rewrite(game::Slot slot) { scoreLabel(slot)->setCaption(text(slot)); }
+
+void frmMain::rewriteScoreboard()
 {
-    Label10->setCaption(QString::number(wins_amt));
-    Label11->setCaption(QString::number(loss_amt));
-    Label12->setCaption(QString::number(tie_amt));
-    Label16->setCaption(QString::number(rocks_amt));
-    Label18->setCaption(QString::number(rw_amt));
-    Label20->setCaption(QString::number(rl_amt));
-    Label22->setCaption(QString::number(paps_amt));
-    Label24->setCaption(QString::number(pw_amt));
-    Label26->setCaption(QString::number(pl_amt));
-    Label28->setCaption(QString::number(scis_amt));
-    Label30->setCaption(QString::number(sw_amt));
-    Label32->setCaption(QString::number(sl_amt));
-    rewriteGamesLabel();
+    for (int i = 0; i < game::kSlotCount; ++i)
+        rewrite(game::Slot(i));
 }
 
-void frmMain::rewriteGamesLabel()
+game::SlotTexts frmMain::scoreboardTexts() const
 {
-    // The total is held to the 16-bit range like the counters, so a saved game always fits the file.
-    const int games = int(wins_amt) + int(loss_amt) + int(tie_amt);
-    Label14->setCaption(QString::number(std::clamp(games, -32768, 32767)));
+    game::SlotTexts texts;
+    for (int i = 0; i < game::kSlotCount; ++i)
+        texts[size_t(i)] = scoreLabels_[size_t(i)]->text();
+    return texts;
+}
+
+bool frmMain::showScoreboard(const game::SlotTexts& texts)
+{
+    for (int i = 0; i < game::kSlotCount; ++i)
+        scoreLabels_[size_t(i)]->setCaption(texts[size_t(i)]);
+    const files::CounterValues values = files::countersFromSlots(texts);
+    setCounters(values.values, values.valid);
+    return values.valid == int(values.values.size());
+}
+
+void frmMain::zeroStatistics()
+{
+    zero();
+    rewriteScoreboard();
 }
 
 void frmMain::makeChanges()
@@ -534,7 +262,7 @@ void frmMain::makeChanges()
 
     QAction* twoPlayerButton = toolbarButton(QStringLiteral("2p"));
     if (key1P1 == QLatin1String("TRUE")) {
-        if (playerMode == QLatin1String("two")) {
+        if (isTwoPlayer()) {
             playerMode = QStringLiteral("one");
             mnuHelpCheat->setEnabled(keyCA1 != QLatin1String("NCH"));
             Command2->setEnabled(false);
@@ -622,7 +350,7 @@ void frmMain::applyLanguage()
     saveItNow = text(c.saveItNow);
     already1 = text(c.already1);
     already2 = text(c.already2);
-    if (playerMode == QLatin1String("two")) {
+    if (isTwoPlayer()) {
         iwin = text(c.iwinTwoPlayers);
         ichoz = text(c.ichozTwoPlayers);
         cpuOr2p = text(c.cpuOr2pTwoPlayers);
@@ -635,7 +363,7 @@ void frmMain::applyLanguage()
         currentFile = text(c.currentFile);
 
     frmCap = text(c.frmCap);
-    setWindowTitle(got_a_file != 0 ? frmCap + QStringLiteral(" -- ") + cdbox.FileName : frmCap);
+    setWindowTitle(got_a_file != 0 ? frmCap + QStringLiteral(" -- ") + fileCommands_->cdbox.FileName : frmCap);
 }
 
 void frmMain::playModeLangSets()
@@ -645,7 +373,7 @@ void frmMain::playModeLangSets()
     if (!language)
         return;
     const lang::Column& c = lang::column(*language);
-    if (playerMode == QLatin1String("two")) {
+    if (isTwoPlayer()) {
         iwin = lang::text(c.iwinTwoPlayers);
         ichoz = lang::text(c.ichozTwoPlayers);
     } else {
@@ -654,22 +382,26 @@ void frmMain::playModeLangSets()
     }
 }
 
+void frmMain::createOptions()
+{
+    // Creating the dialog runs a complete nested application of the settings, which finds
+    // the dialog already in place.
+    options_ = std::make_unique<frmNewOptions>(*optionsSide_);
+    loadOrder_.append(options_.get());
+    options_->load();
+}
+
 void frmMain::mirrorIntoOptions()
 {
-    if (!options_) {
-        // Creating the dialog runs a complete nested application of the settings, which finds
-        // the dialog already in place.
-        options_ = std::make_unique<frmNewOptions>(*this);
-        loadOrder_.append(options_.get());
-        options_->load();
-    }
+    if (!options_)
+        createOptions();
     options_->mirror({key1P1, keyCA1, keyCH1, keyOV1, keySC1, keySL1, keySM1});
 }
 
 frmClrDlg& frmMain::clearDialog()
 {
     if (!clrDlg_) {
-        clrDlg_ = std::make_unique<frmClrDlg>(*this);
+        clrDlg_ = std::make_unique<frmClrDlg>(*clearDialogSide_);
         loadOrder_.append(clrDlg_.get());
     }
     return *clrDlg_;
@@ -699,57 +431,30 @@ void frmMain::optionsClosed()
 
 void frmMain::tbToolBar_ButtonClick(const QString& key)
 {
+    using ui::OnError;
     if (key == QLatin1String("New")) {
-        runCommand(newGameSteps(), OnError::GoOn);
+        fileCommands_->New(OnError::GoOn);
     } else if (key == QLatin1String("Open")) {
-        runCommand(openGameSteps(), OnError::GoOn);
+        fileCommands_->Open(OnError::GoOn);
     } else if (key == QLatin1String("Save")) {
-        runCommand(saveGameSteps(std::make_shared<bool>()), OnError::GoOn);
+        fileCommands_->Save(OnError::GoOn);
     } else if (key == QLatin1String("toolbox")) {
-        runCommand({[this] { showOptions(); return true; }}, OnError::GoOn);
+        ui::runSteps({[this] { showOptions(); return true; }}, OnError::GoOn);
     } else if (key == QLatin1String("x7")) {
-        runCommand({[this] { Command1->click(); return true; }}, OnError::GoOn);
+        ui::runSteps({[this] { Command1->click(); return true; }}, OnError::GoOn);
     } else if (key == QLatin1String("Help")) {
     } else if (key == QLatin1String("1p")) {
     } else if (key == QLatin1String("2p")) {
     }
 }
 
-void frmMain::runCommand(const std::vector<Step>& steps, OnError onError)
-{
-    for (const Step& step : steps) {
-        if (onError == OnError::Stop) {
-            if (!step())
-                return;
-            continue;
-        }
-        try {
-            if (!step())
-                return;
-        } catch (const std::exception&) {
-            // Passed over: the toolbar's commands go on with their next step.
-        }
-    }
-}
-
-ui::Answer frmMain::savePrompt(ui::Buttons buttons)
-{
-    return services_.prompter->ask(this, {saveItNow + currentFile + u'?', frmCap, ui::Icon::Exclamation, buttons});
-}
-
-void frmMain::tell(const QString& text, ui::Icon icon)
-{
-    services_.prompter->ask(this, {text, frmCap, icon, ui::Buttons::Ok});
-}
+bool frmMain::saveGame() { return fileCommands_->Save(); }
 
 void frmMain::showOptions()
 {
     setEnabled(false);
-    if (!options_) {
-        options_ = std::make_unique<frmNewOptions>(*this);
-        loadOrder_.append(options_.get());
-        options_->load();
-    }
+    if (!options_)
+        createOptions();
     ui::setOwner(options_.get(), this);
     options_->show();
 }
@@ -765,20 +470,11 @@ void frmMain::clearStatistics()
     if (dialog.newGame == 1) {
         Picture7->setToolTip(QStringLiteral("Close current game"));
         setWindowTitle(frmCap);
-        cdbox.FileName.clear();
+        fileCommands_->cdbox.FileName.clear();
     } else {
         Picture7->setToolTip(QStringLiteral("Clear current game"));
     }
     zeroStatistics();
-}
-
-void frmMain::zeroStatistics()
-{
-    wins_amt = loss_amt = tie_amt = 0;
-    rocks_amt = paps_amt = scis_amt = 0;
-    rw_amt = pw_amt = sw_amt = 0;
-    rl_amt = pl_amt = sl_amt = 0;
-    rewriteCounterLabels();
 }
 
 void frmMain::moreStatistics()
@@ -808,7 +504,7 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (doneSomething != 0 && savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
+    if (doneSomething != 0 && fileCommands_->savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
         saveGame();
     shutDown_ = true;
     // Every other window goes, newest first; the connection panel last.
@@ -822,79 +518,31 @@ void frmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-int frmMain::outerHeight() const
-{
-    const QMargins m = ui::frameMargins(this);
-    return height() + m.top() + m.bottom();
-}
+void frmMain::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
-int frmMain::outerWidth() const
+void frmMain::dragMoveEvent(QDragMoveEvent* event)
 {
-    const QMargins m = ui::frameMargins(this);
-    return width() + m.left() + m.right();
-}
-
-void frmMain::setOuterWidthTwips(int widthTwips)
-{
-    designWidthTwips_ = widthTwips;
-    const QMargins m = ui::frameMargins(this);
-    resize(std::max(1, twips(widthTwips) - m.left() - m.right()), height());
-}
-
-void frmMain::enforceHeight()
-{
-    const QMargins m = ui::frameMargins(this);
-    const int target = std::max(1, twips(kHeightTwips) - m.top() - m.bottom());
-    if (minimumHeight() != target || maximumHeight() != target) {
-        setMinimumHeight(target);
-        setMaximumHeight(target);
-    }
-    if (height() != target)
-        resize(width(), target);
-}
-
-void frmMain::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (!isMinimized())
-        enforceHeight();
-    layoutBars();
-}
-
-void frmMain::applyDesignSize()
-{
-    setOuterWidthTwips(designWidthTwips_);
-    enforceHeight();
-}
-
-void frmMain::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && !isMinimized())
-        enforceHeight();
-}
-
-void frmMain::layoutBars()
-{
-    if (!clientArea)
+    // A list of files may be copied in; anything else is refused.
+    if (!files::droppedFiles(event->mimeData()).isEmpty() && (event->possibleActions() & Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
         return;
-    tbToolBar->setGeometry(0, 0, clientArea->width(), twips(360));
-    StatusBar1->setGeometry(0, clientArea->height() - twips(255), clientArea->width(), twips(255));
+    }
+    event->ignore();
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event)
+void frmMain::dropEvent(QDropEvent* event)
 {
-    if (watched == clientArea) {
-        if (event->type() == QEvent::Resize) {
-            layoutBars();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            // Only the window's own surface opens the pop-up, never a control over it.
-            if (mouse->button() == Qt::RightButton && !clientArea->childAt(mouse->position().toPoint())) {
-                mnuPop1->popup(mouse->globalPosition().toPoint());
-                return true;
-            }
-        }
+    const QStringList names = files::droppedFiles(event->mimeData());
+    if (names.isEmpty()) {
+        event->ignore();
+        return;
     }
-    return QMainWindow::eventFilter(watched, event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Loaded once the drag is over, so that a prompt never holds up the program it came from.
+    QTimer::singleShot(0, this, [this, names] {
+        for (const QString& name : names)
+            fileCommands_->OpenGameFile(name);
+    });
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "ui/CommonDialog.h"
+#include "game/Scoreboard.h"
 #include "ui/Controls.h"
 #include "ui/Picture.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <functional>
 #include <array>
+#include <functional>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QFrame;
@@ -20,15 +19,18 @@ class QToolBar;
 class frmClrDlg;
 class frmNewOptions;
 
+namespace files {
+class FileCommands;
+}
 namespace ui {
 class Prompter;
 class StatusBar;
 }  // namespace ui
 
-// The game table: the program's main window and the owner of the game in progress. Its public
-// fields are the shared game state that the other windows and the file commands read and
-// assign by name.
-class frmMain : public QMainWindow {
+// The game table: the program's main window and the owner of the game in progress. Its
+// public fields are the shared game state; the other windows see them through small
+// interfaces of their own, which the window implements.
+class frmMain : public QMainWindow, public game::Scoreboard {
     Q_OBJECT
 public:
     struct Services {
@@ -52,6 +54,7 @@ public:
     // Settings and language.
     void makeChanges();
     void playModeLangSets();
+    bool isTwoPlayer() const { return playerMode == QLatin1String("two"); }
 
     // Commands of the menus, the toolbar and the buttons.
     void tbToolBar_ButtonClick(const QString& key);
@@ -60,12 +63,9 @@ public:
     void clearStatistics();
     void moreStatistics();
     void lessStatistics();
-    // The file commands; False from saveGame when the dialog was cancelled or the file could not be written.
-    void newGame();
-    void openGame();
+    // The Save command; false when the dialog was cancelled or the file could not be written.
     bool saveGame();
-    void LoadGameFile();
-    void OpenGameFile(const QString& fileName);
+    files::FileCommands& fileCommands() { return *fileCommands_; }
     // The twelve counters to 0 and every counter label rewritten.
     void zeroStatistics();
 
@@ -74,7 +74,6 @@ public:
     frmClrDlg* clearDialogIfLoaded() const { return clrDlg_.get(); }
     // The Options dialog while it exists; it is destroyed on every close.
     frmNewOptions* optionsDialog() const { return options_.get(); }
-    void optionsClosed();
     // The connection panel if it has been created; asking never creates it.
     QWidget* connectionPanelIfLoaded() const { return connectionPanel_; }
 
@@ -93,19 +92,12 @@ public:
     QString playerMode;
     QString cpuOr2p;
     qint16 loadUp = 0;
-    // Counters.
-    qint16 wins_amt = 0, loss_amt = 0, tie_amt = 0;
-    qint16 rocks_amt = 0, paps_amt = 0, scis_amt = 0;
-    qint16 rw_amt = 0, pw_amt = 0, sw_amt = 0;
-    qint16 rl_amt = 0, pl_amt = 0, sl_amt = 0;
-    // Files and dialogs.
+    // Files and dialogs. The counters are the scoreboard's.
     qint16 doneSomething = 0;
     qint16 got_a_file = 0;
     QString frmCap, currentFile, fileNoGood, saveItNow, already1, already2;
     // The settings as last applied.
     QString key1P1, keyCA1, keyCH1, keyOV1, keySC1, keySL1, keySM1;
-
-    ui::CommonDialog cdbox;
 
     // Controls, by their designer names.
     QWidget* clientArea = nullptr;
@@ -147,41 +139,39 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The window as each of the windows and objects it owns sees it.
+    class DocumentSide;
+    class ClearDialogSide;
+    class OptionsSide;
+
+    // Building the window: frmMainLayout.cpp.
     void buildClientArea();
     void buildMenus();
     void buildToolbar();
-    void wireControls();
     void layoutBars();
+    void enforceHeight();
+    void applyDesignSize();
 
+    void wireControls();
     void moveClick(qint16 move);
     void showOwnSide(qint16 move);
-    void rewriteCounterLabels();
-    void rewriteGamesLabel();
+    ui::Label* scoreLabel(game::Slot slot) const { return scoreLabels_[size_t(slot)]; }
+    void rewrite(game::Slot slot);
+    void rewriteScoreboard();
+    game::SlotTexts scoreboardTexts() const;
+    bool showScoreboard(const game::SlotTexts& texts);
     void applyLanguage();
     void mirrorIntoOptions();
     void mirrorIntoClearDialog();
-    ui::Answer savePrompt(ui::Buttons buttons);
-    void setUpFileDialog(const QString& title, bool offerCurrentFile);
-    void tell(const QString& text, ui::Icon icon);
-
-    void enforceHeight();
-    void applyDesignSize();
-    // A command as its steps; a step answers false to end the command there. From the
-    // toolbar a step that fails is passed over and the next one runs.
-    using Step = std::function<bool()>;
-    enum class OnError { Stop, GoOn };
-    static void runCommand(const std::vector<Step>& steps, OnError onError);
-    std::vector<Step> newGameSteps();
-    std::vector<Step> openGameSteps();
-    // Lenient writes each label's leading numeric value, as the save step of a drop does.
-    std::vector<Step> saveGameSteps(std::shared_ptr<bool> saved, bool lenient = false);
-    std::array<QString, 13> scoreboardTexts() const;
-    // False when a value is out of the counters' range: the labels show every text, the
-    // counters up to that one are set.
-    bool applyReadValues(const std::array<QString, 13>& texts);
-    void setCaptionWithFile(const QString& fileName);
+    void createOptions();
+    void optionsClosed();
 
     Services services_;
+    std::unique_ptr<DocumentSide> documentSide_;
+    std::unique_ptr<ClearDialogSide> clearDialogSide_;
+    std::unique_ptr<OptionsSide> optionsSide_;
+    std::unique_ptr<files::FileCommands> fileCommands_;
+    std::array<ui::Label*, game::kSlotCount> scoreLabels_{};
     int designWidthTwips_ = kNarrowWidthTwips;
     bool shutDown_ = false;
     std::unique_ptr<frmNewOptions> options_;

@@ -1,6 +1,5 @@
 #include "lang/frmNewOptions.h"
 
-#include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "ui/Look.h"
 #include "ui/Twips.h"
@@ -49,7 +48,7 @@ void mirrorChoice(const std::array<ui::OptionButton*, N>& buttons, const char* c
 
 }  // namespace
 
-frmNewOptions::frmNewOptions(frmMain& main) : QDialog(nullptr), main_(main)
+frmNewOptions::frmNewOptions(lang::OptionsTable& table) : QDialog(nullptr), table_(table)
 {
     setObjectName(QStringLiteral("frmNewOptions"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -231,7 +230,7 @@ void frmNewOptions::load()
     TabStrip1->setCurrentIndex(0);
     ChoiceFrame[0]->show();
     getOldKeys();
-    main_.makeChanges();
+    table_.makeChanges();
 }
 
 void frmNewOptions::switchTab(int index)
@@ -270,7 +269,7 @@ void frmNewOptions::buttonClick(int index)
 {
     switch (index) {
     case 0:
-        main_.makeChanges();
+        table_.makeChanges();
         break;
     case 1:
         lang::writePreferences({key1P, keyCA, keyCH, keyOV, keySC, keySL, keySM});
@@ -280,7 +279,7 @@ void frmNewOptions::buttonClick(int index)
         lang::writePreferences(lang::defaultPreferences());
         getOldKeys();
         resetDefaults();
-        main_.makeChanges();
+        table_.makeChanges();
         break;
     default:
         return;
@@ -299,14 +298,14 @@ void frmNewOptions::showEvent(QShowEvent* event)
 void frmNewOptions::placeOnScreen()
 {
     ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
-    ui::centreOnScreen(this, &main_);
+    ui::centreOnScreen(this, table_.window());
 }
 
 void frmNewOptions::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (QWidget* panel = main_.connectionPanelIfLoaded(); panel && panel->isVisible())
-        main_.loadUp = 1;
-    main_.setEnabled(true);
-    main_.optionsClosed();
+    if (table_.connectionPanelVisible())
+        table_.setLoadUp(1);
+    table_.window()->setEnabled(true);
+    table_.optionsClosed();
 }

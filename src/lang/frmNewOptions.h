@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/OptionsTable.h"
 #include "lang/Settings.h"
 #include "ui/Controls.h"
 
@@ -10,7 +11,6 @@
 class QFrame;
 class QPushButton;
 class QTabBar;
-class frmMain;
 
 // Edits the seven preferences. Each control stores its preference at the click; the main
 // window takes them over on Ok or Default. Cancel writes back what was stored when the dialog
@@ -18,7 +18,7 @@ class frmMain;
 class frmNewOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit frmNewOptions(frmMain& main);
+    explicit frmNewOptions(lang::OptionsTable& table);
 
     // The creation steps: pages, the cache of stored values, and a full application of the settings.
     void load();
@@ -53,6 +53,6 @@ private:
     void buttonClick(int index);
     void placeOnScreen();
 
-    frmMain& main_;
+    lang::OptionsTable& table_;
     QFrame* tabBody_ = nullptr;
 };

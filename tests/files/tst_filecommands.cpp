@@ -1,4 +1,5 @@
 #include "files/GameFile.h"
+#include "files/FileCommands.h"
 #include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "support/TestSupport.h"
@@ -201,7 +202,7 @@ void tst_filecommands::openLoadsAndClears()
     const QString game = file(QStringLiteral("game.zvn"), kGame);
     frmMain& w = start();
     fixture_->prompter.files.push_back(game);
-    w.cdbox.FileName = QStringLiteral("last used");
+    w.fileCommands().cdbox.FileName = QStringLiteral("last used");
     w.mnuFileOpen->trigger();
 
     QVERIFY(fixture_->prompter.messages.isEmpty());
@@ -216,7 +217,7 @@ void tst_filecommands::openLoadsAndClears()
     QCOMPARE(w.currentFile, game);
     QCOMPARE(w.got_a_file, qint16(1));
     QCOMPARE(w.doneSomething, qint16(0));
-    QCOMPARE(w.cdbox.FileName, game);
+    QCOMPARE(w.fileCommands().cdbox.FileName, game);
 
     // A later change of language keeps the dialog's name in the title.
     lang::writeSetting(QStringLiteral("startLang"), QStringLiteral("ESP"));
@@ -340,14 +341,14 @@ void tst_filecommands::newAsksWithCancel()
     // Without changes New asks nothing.
     w.doneSomething = 0;
     w.got_a_file = 1;
-    w.cdbox.FileName = QStringLiteral("/games/x.zvn");
-    w.currentFile = w.cdbox.FileName;
+    w.fileCommands().cdbox.FileName = QStringLiteral("/games/x.zvn");
+    w.currentFile = w.fileCommands().cdbox.FileName;
     w.mnuFileNew->trigger();
     QCOMPARE(fixture_->prompter.messages.size(), 1);
     QCOMPARE(w.Label14->text(), QStringLiteral("0"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane"));
     QCOMPARE(w.currentFile, QStringLiteral("Untitled"));
-    QCOMPARE(w.cdbox.FileName, QString());
+    QCOMPARE(w.fileCommands().cdbox.FileName, QString());
     QCOMPARE(w.got_a_file, qint16(1));
     QCOMPARE(w.Picture7->toolTip(), QStringLiteral("Clear current game"));
     QCOMPARE(w.Label3->text(), QString());

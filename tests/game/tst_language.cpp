@@ -1,3 +1,4 @@
+#include "files/FileCommands.h"
 #include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "support/TestSupport.h"
@@ -175,13 +176,13 @@ void tst_language::untitledComesOnlyFromEnglish()
 void tst_language::titleNamesTheDialogsFileOnceAFileWasUsed()
 {
     frmMain& w = start();
-    w.cdbox.FileName = QStringLiteral("/games/last chosen.zvn");
+    w.fileCommands().cdbox.FileName = QStringLiteral("/games/last chosen.zvn");
     w.makeChanges();
     QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane"));
     w.got_a_file = 1;
     w.makeChanges();
     QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane -- /games/last chosen.zvn"));
-    w.cdbox.FileName.clear();
+    w.fileCommands().cdbox.FileName.clear();
     w.makeChanges();
     QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane -- "));
 }

@@ -1,4 +1,5 @@
 #include "game/frmClrDlg.h"
+#include "files/FileCommands.h"
 #include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,30 @@
 #include <QTest>
 
 using testing::drawing;
+
+namespace {
+
+// Just the fields and calls the dialog works on, to show that it needs nothing else.
+class FakeTable final : public game::ClearDialogTable {
+public:
+    QWidget owner;
+    QString caption = QStringLiteral("Zorvane -- a.zvn");
+    QString currentFile = QStringLiteral("a.zvn");
+    bool dialogNameCleared = false;
+    qint16 changes = 4;
+    int zeroed = 0;
+
+    QWidget* window() override { return &owner; }
+    QString frmCap() const override { return QStringLiteral("Zorvane"); }
+    void setCaption(const QString& text) override { caption = text; }
+    void clearDialogFileName() override { dialogNameCleared = true; }
+    void setCurrentFile(const QString& name) override { currentFile = name; }
+    qint16 doneSomething() const override { return changes; }
+    void setDoneSomething(qint16 count) override { changes = count; }
+    void zeroStatistics() override { ++zeroed; }
+};
+
+}  // namespace
 
 class tst_statistics : public QObject {
     Q_OBJECT
@@ -28,6 +53,8 @@ private slots:
     void withoutAskingClearsAtOnce();
     void withoutAskingAfterClosingAGame();
     void settingsPreselectTheDialog();
+    void dialogAgainstASmallTable_data();
+    void dialogAgainstASmallTable();
 
 private:
     frmMain& start() { return fixture_->start(); }
@@ -173,7 +200,7 @@ void tst_statistics::okClosesTheCurrentGame()
     frmMain& w = playThreeRounds();
     w.got_a_file = 1;
     w.currentFile = QStringLiteral("/games/one.zvn");
-    w.cdbox.FileName = w.currentFile;
+    w.fileCommands().cdbox.FileName = w.currentFile;
     w.setWindowTitle(QStringLiteral("Zorvane -- /games/one.zvn"));
     w.mnuViewStats->trigger();
     frmClrDlg& dialog = *w.clearDialogIfLoaded();
@@ -183,7 +210,7 @@ void tst_statistics::okClosesTheCurrentGame()
     verifyZeroed(w);
     QCOMPARE(dialog.newGame, qint16(1));
     QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane"));
-    QCOMPARE(w.cdbox.FileName, QString());
+    QCOMPARE(w.fileCommands().cdbox.FileName, QString());
     QCOMPARE(w.currentFile, QStringLiteral("Untitled"));
     QCOMPARE(w.doneSomething, qint16(0));
     QCOMPARE(w.got_a_file, qint16(1));
@@ -267,15 +294,15 @@ void tst_statistics::withoutAskingAfterClosingAGame()
     dialog.Command1->click();
 
     QTest::mouseClick(w.Option1, Qt::LeftButton);
-    w.cdbox.FileName = QStringLiteral("/games/two.zvn");
-    w.currentFile = w.cdbox.FileName;
+    w.fileCommands().cdbox.FileName = QStringLiteral("/games/two.zvn");
+    w.currentFile = w.fileCommands().cdbox.FileName;
     w.setWindowTitle(QStringLiteral("Zorvane -- /games/two.zvn"));
     w.mnuViewStats->trigger();
     QVERIFY(dialog.isHidden());
     verifyZeroed(w);
     QCOMPARE(w.Picture7->toolTip(), QStringLiteral("Close current game"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane"));
-    QCOMPARE(w.cdbox.FileName, QString());
+    QCOMPARE(w.fileCommands().cdbox.FileName, QString());
     // The silent way changes neither the current file nor the change count.
     QCOMPARE(w.currentFile, QStringLiteral("/games/two.zvn"));
     QCOMPARE(w.doneSomething, qint16(1));
@@ -296,6 +323,39 @@ void tst_statistics::settingsPreselectTheDialog()
     QVERIFY(dialog.Option2->isChecked());
     QCOMPARE(dialog.Check1->value(), Qt::Unchecked);
     QCOMPARE(lang::readSetting(QStringLiteral("statsClr"), QString()), QStringLiteral("Cls"));
+}
+
+void tst_statistics::dialogAgainstASmallTable_data()
+{
+    QTest::addColumn<bool>("closeTheGame");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("currentFile");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("clear the current game") << false << "Zorvane -- a.zvn" << "a.zvn" << 5;
+    QTest::newRow("close the current game") << true << "Zorvane" << "Untitled" << 0;
+}
+
+void tst_statistics::dialogAgainstASmallTable()
+{
+    QFETCH(bool, closeTheGame);
+    QFETCH(QString, caption);
+    QFETCH(QString, currentFile);
+    QFETCH(int, changes);
+    FakeTable table;
+    table.owner.show();
+    frmClrDlg dialog(table);
+    dialog.open();
+    QVERIFY(!table.owner.isEnabled());
+    (closeTheGame ? dialog.Option2 : dialog.Option1)->setValue(true);
+    QTest::mouseClick(dialog.Command1, Qt::LeftButton);
+    QVERIFY(table.owner.isEnabled());
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.newGame, qint16(closeTheGame ? 1 : 0));
+    QCOMPARE(table.zeroed, 1);
+    QCOMPARE(table.caption, caption);
+    QCOMPARE(table.currentFile, currentFile);
+    QCOMPARE(table.dialogNameCleared, closeTheGame);
+    QCOMPARE(table.changes, qint16(changes));
 }
 
 QTEST_MAIN(tst_statistics)

@@ -14,6 +14,26 @@
 #include <QTest>
 #include <QToolBar>
 
+namespace {
+
+// Just the calls the dialog makes, to show that it needs nothing else of the main window.
+class FakeTable final : public lang::OptionsTable {
+public:
+    QWidget owner;
+    int applied = 0;
+    bool panelVisible = false;
+    qint16 loadUp = 0;
+    int closed = 0;
+
+    QWidget* window() override { return &owner; }
+    void makeChanges() override { ++applied; }
+    bool connectionPanelVisible() const override { return panelVisible; }
+    void setLoadUp(qint16 value) override { loadUp = value; }
+    void optionsClosed() override { ++closed; }
+};
+
+}  // namespace
+
 class tst_options : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +55,8 @@ private slots:
     void closeBoxNeitherRestoresNorApplies();
     void unlistedValuesLeaveTheControls();
     void statsClrPreselectsBothDialogs();
+    void dialogAgainstASmallTable_data();
+    void dialogAgainstASmallTable();
 
 private:
     frmMain& start() { return fixture_->start(); }
@@ -370,6 +392,41 @@ void tst_options::statsClrPreselectsBothDialogs()
     QVERIFY(d.optClear[1]->isChecked());
     QCOMPARE(d.optClear[1]->text(), QStringLiteral("&Close the current game"));
     QVERIFY(w.clearDialogIfLoaded()->Option2->isChecked());
+}
+
+void tst_options::dialogAgainstASmallTable_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("panelVisible");
+    QTest::addColumn<int>("applied");
+    QTest::addColumn<int>("loadUp");
+    // Creation applies the settings once; Ok and Default once more, Cancel never.
+    QTest::newRow("Ok") << 0 << false << 2 << 0;
+    QTest::newRow("Cancel, panel showing") << 1 << true << 1 << 1;
+    QTest::newRow("Default, panel showing") << 2 << true << 2 << 1;
+}
+
+void tst_options::dialogAgainstASmallTable()
+{
+    QFETCH(int, button);
+    QFETCH(bool, panelVisible);
+    QFETCH(int, applied);
+    QFETCH(int, loadUp);
+    FakeTable table;
+    table.panelVisible = panelVisible;
+    table.owner.show();
+    {
+        frmNewOptions dialog(table);
+        dialog.load();
+        QCOMPARE(table.applied, 1);
+        table.owner.setEnabled(false);
+        dialog.show();
+        QTest::mouseClick(dialog.Command1[size_t(button)], Qt::LeftButton);
+        QCOMPARE(table.applied, applied);
+        QCOMPARE(table.loadUp, qint16(loadUp));
+        QCOMPARE(table.closed, 1);
+        QVERIFY(table.owner.isEnabled());
+    }
 }
 
 QTEST_MAIN(tst_options)

@@ -1,0 +1,28 @@
+#include "game/Startup.h"
+
+#include "game/Random.h"
+#include "game/frmMain.h"
+#include "ui/CommandLine.h"
+#include "ui/Prompter.h"
+
+#include <QApplication>
+
+namespace game {
+
+int runProgram(int& argc, char* argv[], const std::function<void(frmMain&)>& beforeLoad)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Zorvane"));
+    QApplication::setApplicationName(QStringLiteral("Zorvane"));
+    QApplication::setDesktopFileName(QStringLiteral("org.zorvane.Zorvane"));
+
+    ui::QtPrompter prompter;
+    // Qt has taken its own options out of argv by now; the rest names the game file.
+    frmMain window({&prompter, clockSeededUniform(), ui::commandLineArgumentText(argc, argv)});
+    if (beforeLoad)
+        beforeLoad(window);
+    window.load();
+    return app.exec();
+}
+
+}  // namespace game
