@@ -9,6 +9,7 @@
 #include "ui/Window.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
@@ -100,6 +101,11 @@ void frmMain::buildClientArea()
     Option1 = makeMoveButton(QStringLiteral("Option1"), QStringLiteral("&Rock"), {480, 600, 1095, 375});
     Option2 = makeMoveButton(QStringLiteral("Option2"), QStringLiteral("&Paper"), {1800, 600, 975, 375});
     Option3 = makeMoveButton(QStringLiteral("Option3"), QStringLiteral("&Scissors"), {2880, 600, 1095, 375});
+    // A group of their own: otherwise every click searches all the client area's children for
+    // the buttons that share the choice.
+    auto* moves = new QButtonGroup(area);
+    for (ui::OptionButton* button : {Option1, Option2, Option3})
+        moves->addButton(button);
 
     // Fixed-size labels break a long move line onto a second line rather than cut it.
     Label1 = makeLabel(QStringLiteral("Label1"), area, 1560, 1320, Qt::AlignHCenter, false);

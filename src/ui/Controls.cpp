@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QAccessibleWidget>
+#include <QButtonGroup>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +31,13 @@ void OptionButton::setValue(bool selected)
     }
     if (!isChecked())
         return;
-    // An auto-exclusive button refuses to be unchecked while it is the group's choice.
+    // An exclusive button refuses to be unchecked while it is the group's choice.
+    if (QButtonGroup* buttons = group(); buttons && buttons->exclusive()) {
+        buttons->setExclusive(false);
+        setChecked(false);
+        buttons->setExclusive(true);
+        return;
+    }
     const bool exclusive = autoExclusive();
     setAutoExclusive(false);
     setChecked(false);
@@ -194,7 +201,13 @@ QSize measureText(const QFont& font, const QString& text)
     if (found != entry->sizes.constEnd())
         return found.value();
     const QFontMetrics metrics(font);
-    const QSize textSize = metrics.size(Qt::TextShowMnemonic, text);
+    // A line without markers or breaks, as every counter is, needs only its advance: a whole
+    // text layout costs several times as much.
+    const bool plainLine = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == u'&' || c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator;
+    });
+    const QSize textSize = plainLine ? QSize(metrics.horizontalAdvance(text), metrics.height())
+                                     : metrics.size(Qt::TextShowMnemonic, text);
     const QSize size(textSize.width(), qMax(textSize.height(), metrics.height()));
     // Bounded: a long game writes ever new counter values.
     if (entry->sizes.size() > 4096)

@@ -15,7 +15,7 @@ public:
     OptionButton(const QString& objectName, const QString& caption, QWidget* parent);
 
     bool value() const { return isChecked(); }
-    // Selecting unselects the other option buttons of the same parent and runs Click;
+    // Selecting unselects the other option buttons of its group (or, without one, of the same parent) and runs Click;
     // unselecting runs nothing, like a sibling losing its selection.
     void setValue(bool selected);
 
