@@ -1,5 +1,6 @@
 #include "game/frmMain.h"
 
+#include "about/frmAbout.h"
 #include "files/FileTypeRegistration.h"
 #include "game/Round.h"
 #include "game/frmClrDlg.h"
@@ -37,6 +38,7 @@ frmMain::frmMain(Services services)
       documentSide_(std::make_unique<DocumentSide>(*this)),
       clearDialogSide_(std::make_unique<ClearDialogSide>(*this)),
       optionsSide_(std::make_unique<OptionsSide>(*this)),
+      aboutSide_(std::make_unique<AboutSide>(*this)),
       fileCommands_(std::make_unique<files::FileCommands>(*documentSide_, *services_.prompter))
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -72,6 +74,7 @@ void frmMain::wireControls()
     connect(mnuViewOptions, &QAction::triggered, this, &frmMain::showOptions);
     connect(mnuPopOptions, &QAction::triggered, this, &frmMain::showOptions);
     connect(mnuViewStats, &QAction::triggered, this, &frmMain::clearStatistics);
+    connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::showAbout);
     connect(Picture7, &ui::Picture::DblClick, this, &frmMain::clearStatistics);
     connect(Picture11, &ui::Picture::Click, this, &frmMain::moreStatistics);
     connect(Picture12, &ui::Picture::Click, this, &frmMain::lessStatistics);
@@ -459,6 +462,15 @@ void frmMain::showOptions()
     options_->show();
 }
 
+void frmMain::showAbout()
+{
+    about_ = about::frmAbout::open(*aboutSide_, services_.openUrl);
+    loadOrder_.removeIf([](const QPointer<QWidget>& window) { return window.isNull(); });
+    loadOrder_.append(about_.data());
+}
+
+about::frmAbout* frmMain::aboutWindow() const { return about_.data(); }
+
 void frmMain::clearStatistics()
 {
     frmClrDlg& dialog = clearDialog();
@@ -513,6 +525,8 @@ void frmMain::closeEvent(QCloseEvent* event)
             options_.reset();
         else if (*it == clrDlg_.get())
             clrDlg_.reset();
+        else
+            delete it->data();
     }
     loadOrder_.clear();
     event->accept();

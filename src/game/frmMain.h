@@ -16,9 +16,13 @@ class QFrame;
 class QMenu;
 class QPushButton;
 class QToolBar;
+class QUrl;
 class frmClrDlg;
 class frmNewOptions;
 
+namespace about {
+class frmAbout;
+}
 namespace files {
 class FileCommands;
 }
@@ -39,6 +43,8 @@ public:
         std::function<float()> random;
         // The whole argument text of the command line: the name of a game file to load.
         QString commandLine;
+        // Opens the maker's web page; none means the desktop's own handler.
+        std::function<bool(const QUrl&)> openUrl;
     };
 
     explicit frmMain(Services services);
@@ -60,6 +66,7 @@ public:
     void tbToolBar_ButtonClick(const QString& key);
     QAction* toolbarButton(const QString& key) const;
     void showOptions();
+    void showAbout();
     void clearStatistics();
     void moreStatistics();
     void lessStatistics();
@@ -74,6 +81,8 @@ public:
     frmClrDlg* clearDialogIfLoaded() const { return clrDlg_.get(); }
     // The Options dialog while it exists; it is destroyed on every close.
     frmNewOptions* optionsDialog() const { return options_.get(); }
+    // The About window while it is open.
+    about::frmAbout* aboutWindow() const;
     // The connection panel if it has been created; asking never creates it.
     QWidget* connectionPanelIfLoaded() const { return connectionPanel_; }
 
@@ -143,6 +152,7 @@ private:
     class DocumentSide;
     class ClearDialogSide;
     class OptionsSide;
+    class AboutSide;
 
     // Building the window: frmMainLayout.cpp.
     void buildClientArea();
@@ -170,12 +180,15 @@ private:
     std::unique_ptr<DocumentSide> documentSide_;
     std::unique_ptr<ClearDialogSide> clearDialogSide_;
     std::unique_ptr<OptionsSide> optionsSide_;
+    std::unique_ptr<AboutSide> aboutSide_;
     std::unique_ptr<files::FileCommands> fileCommands_;
     std::array<ui::Label*, game::kSlotCount> scoreLabels_{};
     int designWidthTwips_ = kNarrowWidthTwips;
     bool shutDown_ = false;
     std::unique_ptr<frmNewOptions> options_;
     std::unique_ptr<frmClrDlg> clrDlg_;
+    // Destroys itself when it closes.
+    QPointer<about::frmAbout> about_;
     // Dialogs in the order they were created, for the shutdown's newest-first unloading.
     QList<QPointer<QWidget>> loadOrder_;
     QPointer<QWidget> connectionPanel_;

@@ -3,6 +3,7 @@
 // The main window as the objects it owns see it: each side answers one small interface
 // from the window's fields. Only frmMain.cpp includes this.
 
+#include "about/AboutOwner.h"
 #include "files/FileCommands.h"
 #include "files/GameDocument.h"
 #include "game/ClearDialogTable.h"
@@ -65,6 +66,16 @@ public:
     }
     void setLoadUp(qint16 value) override { m.loadUp = value; }
     void optionsClosed() override { m.optionsClosed(); }
+
+private:
+    frmMain& m;
+};
+
+class frmMain::AboutSide final : public about::AboutOwner {
+public:
+    explicit AboutSide(frmMain& main) : m(main) {}
+
+    QWidget* ownerWindow() override { return &m; }
 
 private:
     frmMain& m;

@@ -1,3 +1,4 @@
+#include "about/frmAbout.h"
 #include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "support/TestSupport.h"
@@ -41,6 +42,7 @@ private slots:
     void barsHideWithoutResizing();
     void exitPrompt_data();
     void exitPrompt();
+    void aboutFromTheHelpMenu();
     void firstStartStoresTheRegistrationFlag_data();
     void firstStartStoresTheRegistrationFlag();
 
@@ -532,6 +534,25 @@ void tst_mainwindow::exitPrompt()
         QCOMPARE(box.buttons, ui::Buttons::YesNo);
     }
     QCOMPARE(fixture_->prompter.dialogs.size(), saveDialogShown ? 1 : 0);
+}
+
+void tst_mainwindow::aboutFromTheHelpMenu()
+{
+    frmMain& w = start();
+    w.mnuHelpAbout->trigger();
+    QPointer<about::frmAbout> about = w.aboutWindow();
+    QVERIFY(about);
+    QVERIFY(about->isVisible());
+    QVERIFY(!w.isEnabled());
+    // The main window cannot be closed while About is open.
+    QVERIFY(!w.close());
+    QTest::mouseClick(about->cmdOK, Qt::LeftButton);
+    QTRY_VERIFY(about.isNull());
+    QVERIFY(w.isEnabled());
+    // Each opening is a new window.
+    w.mnuHelpAbout->trigger();
+    QVERIFY(w.aboutWindow());
+    QVERIFY(w.aboutWindow() != about.data());
 }
 
 void tst_mainwindow::firstStartStoresTheRegistrationFlag_data()

@@ -74,7 +74,11 @@ frmMain& MainWindowFixture::start(const QString& commandLine)
             draws.erase(draws.begin());
         return value;
     };
-    window = std::make_unique<frmMain>(frmMain::Services{&prompter, draw, commandLine});
+    auto openUrl = [this](const QUrl& url) {
+        openedUrls.append(url);
+        return true;
+    };
+    window = std::make_unique<frmMain>(frmMain::Services{&prompter, draw, commandLine, openUrl});
     window->load();
     return *window;
 }

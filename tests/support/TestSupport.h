@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -53,6 +54,8 @@ float drawing(qint16 move);
 
 struct MainWindowFixture {
     ScriptedPrompter prompter;
+    // Web pages the window asked to open; none is ever opened for real.
+    QList<QUrl> openedUrls;
     std::vector<float> draws{0.0f};
     std::unique_ptr<frmMain> window;
 
