@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <map>
+
+class QTcpServer;
+class QTcpSocket;
+
+// The game's one TCP endpoint, with the members of the stream socket control the connection
+// panel was designed around. It either listens or carries one connection, never both, and
+// reports how it stands through State(); it raises nothing. Everything runs on the thread
+// that created it, driven by the event loop.
+namespace net {
+
+class Winsock : public QObject {
+    Q_OBJECT
+public:
+    // State() codes; the panel shows them by name.
+    enum StateCode : qint16 {
+        sckClosed = 0,
+        sckOpen = 1,
+        sckListening = 2,
+        sckConnectionPending = 3,
+        sckResolvingHost = 4,
+        sckHostResolved = 5,
+        sckConnecting = 6,
+        sckConnected = 7,
+        sckClosing = 8,
+        sckError = 9,
+    };
+
+    explicit Winsock(QObject* parent = nullptr);
+    ~Winsock() override;
+
+    // The port Listen binds; 0 picks a free one, which Listen then writes back here.
+    qint32 LocalPort = 0;
+    // A host name, or an IPv4 or IPv6 address.
+    QString RemoteHost;
+    qint32 RemotePort = 0;
+
+    // False when refused. A port out of 0..65535, or an endpoint that is neither closed nor
+    // in error, refuses without changing the state; a port the system will not give
+    // (in use, or below 1024 without the privilege) ends in sckError.
+    bool Listen();
+    // False when refused (a port out of 1..65535, or an endpoint that is neither closed nor
+    // in error). The outcome of the attempt is seen only through State().
+    bool Connect();
+    // Takes the connection behind a request, stops listening and ends any earlier connection.
+    // A request id is good only while its ConnectionRequest is being handled.
+    bool Accept(qint32 requestId);
+    // One call is one write, sent at once with nothing added.
+    void SendData(const QString& data);
+    // Moves everything received so far into data.
+    void GetData(QString& data);
+    qint16 State() const { return state_; }
+    // Ends the connection or the listening; the state becomes sckClosed.
+    void Close();
+    // This machine's first IPv4 address that is not a loopback one, the loopback address
+    // when there is none.
+    QString LocalIP() const;
+    QString LocalHostName() const;
+
+signals:
+    void ConnectionRequest(qint32 requestId);
+    void DataArrival(qint64 bytesTotal);
+
+private:
+    void takeRequests();
+    void watch(QTcpSocket* socket);
+    void socketStateChanged(QAbstractSocket::SocketState socketState);
+    void readArrival();
+    void stopListening();
+    void dropConnection();
+
+    QTcpServer* server_ = nullptr;
+    QTcpSocket* connection_ = nullptr;
+    // Requests announced and not yet answered, by id.
+    std::map<qint32, QTcpSocket*> requests_;
+    qint32 nextRequestId_ = 1;
+    QByteArray received_;
+    qint16 state_ = sckClosed;
+};
+
+}  // namespace net

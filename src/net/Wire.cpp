@@ -1,0 +1,153 @@
+#include "net/Wire.h"
+
+#include "files/Cp1252.h"
+
+#include <vector>
+
+namespace net {
+namespace {
+
+struct ResultRow {
+    QStringView code;
+    ResultMoves moves;
+};
+
+// The sender resolved the round with its own move; its code is its move letter and its
+// outcome, from which the receiver takes the move it beat, lost to or tied with.
+constexpr std::array<ResultRow, 9> kResultCodes{{
+    {u"rtie", {1, 1}},
+    {u"ptie", {2, 2}},
+    {u"stie", {3, 3}},
+    {u"rwin", {3, 1}},
+    {u"rlose", {2, 1}},
+    {u"pwin", {1, 2}},
+    {u"plose", {3, 2}},
+    {u"swin", {2, 3}},
+    {u"slose", {1, 3}},
+}};
+
+// No command word is longer than this; a longer payload is no command whatever its case.
+constexpr qsizetype kLongestWord = 8;
+
+// The characters at which a text document starts a new block. CR LF counts once.
+bool isBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+}  // namespace
+
+QByteArray toWire(QStringView text) { return files::toCp1252(text); }
+
+QString fromWire(QByteArrayView bytes) { return files::fromCp1252(bytes); }
+
+Arrival splitArrival(QStringView text, QStringView commandTag, QStringView messageTag)
+{
+    if (text.size() < kTagLength)
+        return {};
+    const QStringView head = text.first(kTagLength);
+    if (head == commandTag)
+        return {ArrivalKind::Command, text.sliced(kTagLength).toString()};
+    if (head == messageTag)
+        return {ArrivalKind::Message, text.sliced(kTagLength).toString()};
+    return {};
+}
+
+std::optional<ResultMoves> movesOfResult(QStringView code)
+{
+    for (const ResultRow& row : kResultCodes) {
+        if (row.code == code)
+            return row.moves;
+    }
+    return std::nullopt;
+}
+
+Command parseCommand(QStringView payload)
+{
+    if (payload.size() > kLongestWord)
+        return {};
+    const QString word = payload.toString().toLower();
+    if (word == u"newgame")
+        return {CommandKind::NewGame};
+    if (word == u"newyes")
+        return {CommandKind::NewYes};
+    if (word == u"newno")
+        return {CommandKind::NewNo};
+    if (word == u"rock")
+        return {CommandKind::Move, 1};
+    if (word == u"paper")
+        return {CommandKind::Move, 2};
+    if (word == u"scissors")
+        return {CommandKind::Move, 3};
+    if (const std::optional<ResultMoves> moves = movesOfResult(word))
+        return {CommandKind::Result, 0, moves->ownMove, moves->opponentMove};
+    return {};
+}
+
+std::optional<qint32> portNumber(QStringView text)
+{
+    bool ok = false;
+    const qint32 value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString boundedChatText(QStringView entry)
+{
+    // Pieces of lines, newest first, gathered from the end so that a flood costs no more
+    // than the part of it the box keeps.
+    struct Piece {
+        qsizetype from;
+        qsizetype length;
+    };
+    std::vector<Piece> pieces;
+    bool cut = false;
+    qsizetype end = entry.size();
+    while (true) {
+        qsizetype start = end;
+        while (start > 0 && !isBreak(entry[start - 1]))
+            --start;
+        // A long line breaks at every kChatLineLength characters from its start, never inside
+        // a surrogate pair.
+        std::vector<qsizetype> bounds{start};
+        for (qsizetype at = start; end - at > kChatLineLength;) {
+            at += kChatLineLength;
+            if (entry[at - 1].isHighSurrogate() && entry[at].isLowSurrogate())
+                ++at;
+            if (at >= end)
+                break;
+            bounds.push_back(at);
+        }
+        for (auto b = bounds.size(); b-- > 0;) {
+            if (pieces.size() == size_t(kChatHistoryLines)) {
+                cut = true;
+                break;
+            }
+            const qsizetype pieceEnd = b + 1 < bounds.size() ? bounds[b + 1] : end;
+            pieces.push_back({bounds[b], pieceEnd - bounds[b]});
+        }
+        if (cut || start == 0)
+            break;
+        end = start - 1;
+        if (entry[end] == u'\n' && end > 0 && entry[end - 1] == u'\r')
+            --end;
+    }
+
+    qsizetype total = qsizetype(pieces.size()) + (cut ? 1 : 0);
+    for (const Piece& piece : pieces)
+        total += piece.length;
+    QString text;
+    text.reserve(total);
+    // Every line of the box then comes from this entry: start it on a line of its own.
+    if (cut)
+        text += u'\n';
+    for (auto p = pieces.size(); p-- > 0;) {
+        text += entry.sliced(pieces[p].from, pieces[p].length);
+        if (p > 0)
+            text += u'\n';
+    }
+    return text;
+}
+
+}  // namespace net

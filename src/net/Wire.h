@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <array>
+#include <optional>
+
+// What two copies of the game say to each other over their one TCP connection. A message is
+// a seven-character tag and its payload, with no terminator and no length: one arrival is
+// taken as one message. Pure protocol code; the connection panel calls it.
+namespace net {
+
+inline constexpr qsizetype kTagLength = 7;
+inline constexpr QStringView kCommandTag = u"$$cmd$$";
+inline constexpr QStringView kMessageTag = u"$$msg$$";
+
+// Both ends turn text into bytes as Windows-1252, one byte per character; a character that
+// 1252 cannot hold goes out as '?'.
+QByteArray toWire(QStringView text);
+QString fromWire(QByteArrayView bytes);
+
+enum class ArrivalKind { Command, Message, Dropped };
+
+struct Arrival {
+    ArrivalKind kind = ArrivalKind::Dropped;
+    // Everything after the tag, other tags included.
+    QString payload;
+};
+
+// The head is the first seven characters, compared exactly. An arrival shorter than a tag
+// holds no message at all and is dropped.
+Arrival splitArrival(QStringView text, QStringView commandTag = kCommandTag, QStringView messageTag = kMessageTag);
+
+enum class CommandKind { None, NewGame, NewYes, NewNo, Move, Result };
+
+struct Command {
+    CommandKind kind = CommandKind::None;
+    // Move: the sender's move, 1 rock, 2 paper, 3 scissors.
+    qint16 move = 0;
+    // Result: the receiver's own move and its opponent's, rebuilt from the sender's code.
+    qint16 ownMove = 0;
+    qint16 opponentMove = 0;
+};
+
+// Command words are matched without regard to case; anything else is no command.
+Command parseCommand(QStringView payload);
+
+struct ResultMoves {
+    qint16 ownMove;
+    qint16 opponentMove;
+};
+
+// A result code names the sender's move and the sender's outcome; the receiver played the
+// other side of that round.
+std::optional<ResultMoves> movesOfResult(QStringView code);
+
+// The names the connection panel shows for the endpoint's state codes 0 to 9.
+inline constexpr std::array<QStringView, 10> kStateNames{
+    u"Closed",        u"Open",       u"Listening", u"Connection Pending", u"Resolving Host",
+    u"Host Resolved", u"Connecting", u"Connected", u"Closing",            u"Error",
+};
+
+// The port field as a number: an optional sign and decimal digits, blanks around them
+// allowed. Anything else is no number.
+std::optional<qint32> portNumber(QStringView text);
+
+// The incoming chat box keeps the last kChatHistoryLines lines, and breaks a line longer
+// than kChatLineLength characters into lines of that length: a peer that floods the chat
+// can neither exhaust memory nor freeze the window laying out one enormous line.
+inline constexpr int kChatHistoryLines = 5000;
+inline constexpr int kChatLineLength = 1000;
+
+// The text to insert at the end of a chat box holding at most kChatHistoryLines lines, so
+// that the box shows what inserting the whole entry would have left in it. Line breaks are
+// those of a text document (CR LF, CR, LF, paragraph separator) and come out as LF; lines
+// longer than kChatLineLength are broken; lines the box would drop at once are left out.
+QString boundedChatText(QStringView entry);
+
+}  // namespace net

@@ -1,0 +1,497 @@
+#include "net/frmConnPanel.h"
+
+#include "net/GameTable.h"
+#include "net/Wire.h"
+#include "ui/Look.h"
+#include "ui/Prompter.h"
+#include "ui/Twips.h"
+#include "ui/Window.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace {
+
+constexpr int kWidthTwips = 7425;
+constexpr int kHeightTwips = 3015;
+
+constexpr const char* kLanguageCodes[] = {"ENG", "ESP", "FRA", "DEU"};
+
+// One caption in the four languages, in the order of kLanguageCodes.
+using Captions = std::array<const char*, 4>;
+
+constexpr Captions kCloseCaptions{"&Close", "&Cierre", "&Fermez", "&Schließen"};
+constexpr Captions kIncomingCaptions{"Incoming Text", "Entrante Texto", "Entrant Texte", "Ankommender Text"};
+constexpr Captions kOutgoingCaptions{"Outgoing Text", "Saliente texto", "Sortant Texte", "Gehend Text"};
+constexpr Captions kSendCaptions{"&Send Text", "&Envíe el texto", "&Envoyez le texte", "&Senden Sie Text"};
+constexpr Captions kClearCaptions{"Clea&r Text", "&Borra el texto", "E&ffacez le texte", "&Löschen Sie text"};
+constexpr Captions kClearChatCaptions{"&Clear", "&Borran", "E&ffacent", "Lösc&hen"};
+constexpr Captions kAdvancedCaptions{"&Advanced", "&Avanzado", "&Avançé", "&Hochentwickelt"};
+constexpr Captions kListenCaptions{"&Listen", "&Escuchar", "É&couter", "Ü&berwachen"};
+constexpr Captions kConnectCaptions{"C&onnect", "C&onectar", "C&onnexion", "&Verbinden"};
+constexpr Captions kNewGameCaptions{"New Game...", "Juego Nuevo...", "Nouveau Jeu...", "Neues Spiel..."};
+constexpr Captions kWaitCaptions{"Wait...", "Espere...", "Patienter...", "Warten..."};
+
+QString caption(const Captions& captions, int language) { return QString::fromUtf8(captions[size_t(language)]); }
+
+// The index of a language code, -1 for a code that is none of the four.
+int languageIndex(const QString& code)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (code == QLatin1String(kLanguageCodes[i]))
+            return i;
+    }
+    return -1;
+}
+
+const QString kYourTurn = QStringLiteral("It is now your turn...");
+const QString kPortReminder = QStringLiteral(
+    "Remember, if you change the number of your IP socket, be sure that your opponent is using the same socket.");
+const QString kNewGameQuestion = QStringLiteral("The host has requested a new game.\r\nAre you ready to play?");
+const QString kNotReady =
+    QStringLiteral("Your opponent is not ready to play.\r\nPlease ask again, use the chat, or disconnect.");
+const QString kShowPort = QStringLiteral("»");
+const QString kHidePort = QStringLiteral("«");
+
+}  // namespace
+
+frmConnPanel::frmConnPanel(net::GameTable& table) : QDialog(nullptr), table_(table)
+{
+    setObjectName(QStringLiteral("frmConnPanel"));
+    // Fixed border, a title but no control box: the user cannot close the panel.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("Game Communications Panel"));
+    setFont(ui::designFont(ui::Face::SansSerif, 8.25));
+    setFixedSize(ui::twipsSize(kWidthTwips, kHeightTwips));
+    buildControls();
+    ui::followFrame(this, [this] { ui::centreOnScreen(this, table_.window()); });
+
+    wsTic.setObjectName(QStringLiteral("wsTic"));
+    connect(&wsTic, &net::Winsock::ConnectionRequest, this, &frmConnPanel::wsTic_ConnectionRequest);
+    connect(&wsTic, &net::Winsock::DataArrival, this, &frmConnPanel::wsTic_DataArrival);
+
+    Initialize();
+
+    // It ticks as long as the panel exists, shown or hidden.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, &frmConnPanel::Timer1_Timer);
+    Timer1->start();
+
+    if (QWidget* owner = table_.window())
+        ui::setOwner(this, owner);
+}
+
+frmConnPanel::~frmConnPanel()
+{
+    // Nothing may reach the panel from its socket while it is taken apart.
+    wsTic.disconnect(this);
+    wsTic.Close();
+}
+
+void frmConnPanel::buildControls()
+{
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setGeometry(ui::twipsRect(120, 120, 7260, 2850));
+    auto* connectPage = new QWidget;
+    auto* chatPage = new QWidget;
+    SSTab1->addTab(connectPage, QStringLiteral("Connect"));
+    SSTab1->addTab(chatPage, QStringLiteral("Chat"));
+    SSTab1->setCurrentIndex(0);
+    pageStack_ = SSTab1->findChild<QStackedWidget*>();
+    if (pageStack_)
+        pageStack_->installEventFilter(this);
+
+    auto place = [this](QWidget* control, int x, int y, int w, int h) {
+        const QRect designed = ui::twipsRect(x, y, w, h);
+        control->setGeometry(designed);
+        placed_.push_back({control, designed});
+    };
+    auto label = [&place](const QString& name, QWidget* page, const char* text, int x, int y, int w, int h) {
+        auto* l = new ui::Label(name, page);
+        l->setCaption(QString::fromUtf8(text));
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        place(l, x, y, w, h);
+        return l;
+    };
+    auto line = [&place](const QString& name, QWidget* page, const char* text, int x, int y, int w, int h) {
+        auto* edit = new QLineEdit(QString::fromUtf8(text), page);
+        edit->setObjectName(name);
+        place(edit, x, y, w, h);
+        return edit;
+    };
+    auto button = [&place](const QString& name, QWidget* page, const QString& text, int x, int y, int w, int h) {
+        auto* b = new QPushButton(text, page);
+        b->setObjectName(name);
+        // Enter in a text box presses no button.
+        b->setAutoDefault(false);
+        place(b, x, y, w, h);
+        return b;
+    };
+    auto box = [&place](const QString& name, QWidget* page, int x, int y, int w, int h) {
+        auto* edit = new QPlainTextEdit(page);
+        edit->setObjectName(name);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setTabChangesFocus(true);
+        place(edit, x, y, w, h);
+        return edit;
+    };
+
+    const char* const roles[] = {"Act as &Host - Others will connect to you to play",
+                                 "Act as &Player - Connect to host player to play"};
+    const QRect roleRects[] = {{390, 510, 3975, 375}, {375, 870, 4140, 255}};
+    for (int i = 0; i < 2; ++i) {
+        auto* option = new ui::OptionButton(QStringLiteral("optMode"), QString::fromUtf8(roles[i]), connectPage);
+        option->setProperty("Index", i);
+        place(option, roleRects[i].x(), roleRects[i].y(), roleRects[i].width(), roleRects[i].height());
+        optMode[size_t(i)] = option;
+    }
+    optMode[0]->setChecked(true);
+    lblName = label(QStringLiteral("lblName"), connectPage, "Host &Name:", 675, 1320, 1335, 255);
+    txtName = line(QStringLiteral("txtName"), connectPage, "", 1980, 1290, 1860, 285);
+    lblIPAddress = label(QStringLiteral("lblIPAddress"), connectPage, "IP &Address:", 705, 1680, 1455, 255);
+    txtIPAddress = line(QStringLiteral("txtIPAddress"), connectPage, "0.0.0.0", 1980, 1650, 1860, 285);
+    lblState = label(QStringLiteral("lblState"), connectPage, "Connection State:", 600, 1995, 1455, 255);
+    txtState = line(QStringLiteral("txtState"), connectPage, "", 1980, 2010, 2160, 285);
+    cmdClose = button(QStringLiteral("cmdClose"), connectPage, QStringLiteral("&Close"), 4080, 1080, 1095, 375);
+    cmdConnect = button(QStringLiteral("cmdConnect"), connectPage, QStringLiteral("&Listen"), 4080, 1560, 1095, 375);
+    lblAdvanced = label(QStringLiteral("lblAdvanced"), connectPage, "&Advanced", 4200, 2160, 1185, 195);
+    cmdAdvanced = button(QStringLiteral("cmdAdvanced"), connectPage, kShowPort, 5535, 2040, 375, 435);
+    cmdAdvanced->setFont(ui::designFont(ui::Face::SansSerif, 18));
+    lblPort = label(QStringLiteral("lblPort"), connectPage, "&IP Socket Port:", 5640, 1680, 1080, 195);
+    txtPort = line(QStringLiteral("txtPort"), connectPage, "1001", 6030, 2010, 1095, 285);
+    lblPort->hide();
+    txtPort->hide();
+    lblName->setBuddy(txtName);
+    lblIPAddress->setBuddy(txtIPAddress);
+    lblPort->setBuddy(txtPort);
+    lblAdvanced->setBuddy(cmdAdvanced);
+
+    lblIncoming = label(QStringLiteral("lblIncoming"), chatPage, "Incoming Text", 345, 525, 3360, 255);
+    txtIncoming = box(QStringLiteral("txtIncoming"), chatPage, 300, 810, 6405, 720);
+    txtIncoming->setReadOnly(true);
+    // Whatever a peer sends, the box holds a bounded history of plain text.
+    txtIncoming->setMaximumBlockCount(net::kChatHistoryLines);
+    txtIncoming->setUndoRedoEnabled(false);
+    lblOutgoing = label(QStringLiteral("lblOutgoing"), chatPage, "&Outgoing Text", 300, 1725, 2625, 255);
+    txtOutgoing = box(QStringLiteral("txtOutgoing"), chatPage, 255, 2040, 4095, 375);
+    txtOutgoing->installEventFilter(this);
+    lblOutgoing->setBuddy(txtOutgoing);
+    cmdClearChat = button(QStringLiteral("cmdClearChat"), chatPage, QStringLiteral("&Clear"), 2760, 420, 1665, 300);
+    cmdSend = button(QStringLiteral("cmdSend"), chatPage, QStringLiteral("&Send Text"), 4455, 2055, 1275, 540);
+    cmdClear = button(QStringLiteral("cmdClear"), chatPage, QStringLiteral("Clea&r Text"), 5865, 2070, 975, 525);
+
+    for (int i = 0; i < 2; ++i)
+        connect(optMode[size_t(i)], &ui::OptionButton::Click, this, [this, i] { optMode_Click(i); });
+    connect(cmdConnect, &QPushButton::clicked, this, &frmConnPanel::cmdConnect_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmConnPanel::cmdClose_Click);
+    connect(cmdAdvanced, &QPushButton::clicked, this, &frmConnPanel::cmdAdvanced_Click);
+    connect(cmdSend, &QPushButton::clicked, this, &frmConnPanel::cmdSend_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmConnPanel::cmdClear_Click);
+    connect(cmdClearChat, &QPushButton::clicked, this, &frmConnPanel::cmdClearChat_Click);
+}
+
+void frmConnPanel::placeOnPages()
+{
+    // A page starts below the tab row: a control keeps its designed place in the container
+    // by moving up by the page's own offset.
+    for (const Placed& p : placed_) {
+        const QPoint pageOffset = p.control->parentWidget()->mapTo(SSTab1, QPoint(0, 0));
+        p.control->setGeometry(p.designed.translated(-pageOffset));
+    }
+}
+
+bool frmConnPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pageStack_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeOnPages();
+    else if (watched == txtOutgoing && event->type() == QEvent::FocusIn)
+        txtOutgoing->selectAll();
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmConnPanel::Initialize()
+{
+    MessageTag = net::kMessageTag.toString();
+    CommandTag = net::kCommandTag.toString();
+    for (size_t i = 0; i < StateNames.size(); ++i)
+        StateNames[i] = net::kStateNames[i].toString();
+    vConnectMode = 0;
+    table_.setCpuOr2p(QStringLiteral("2P"));
+    SetHostProperties();
+}
+
+void frmConnPanel::SetHostProperties()
+{
+    txtIPAddress->setText(wsTic.LocalIP());
+    txtName->setText(wsTic.LocalHostName());
+}
+
+void frmConnPanel::GetConnectState()
+{
+    const qint16 state = wsTic.State();
+    const QString name = state >= 0 && size_t(state) < StateNames.size() ? StateNames[size_t(state)] : QString();
+    // Rewritten only when it changes: the tick comes every 10 ms.
+    if (txtState->text() != name)
+        txtState->setText(name);
+    cmdSend->setEnabled(txtState->text() == QLatin1String("Connected"));
+}
+
+void frmConnPanel::Enable2p()
+{
+    for (ui::OptionButton* button : table_.moveButtons()) {
+        button->setEnabled(true);
+        button->setValue(false);
+    }
+}
+
+void frmConnPanel::SendCommand(const QString& sData) { wsTic.SendData(CommandTag + sData); }
+
+void frmConnPanel::SendMessage(const QString& sData) { wsTic.SendData(MessageTag + sData); }
+
+void frmConnPanel::GameCmd(const QString& sCmd) { act(net::parseCommand(sCmd)); }
+
+void frmConnPanel::act(const net::Command& command)
+{
+    using net::CommandKind;
+    switch (command.kind) {
+    case CommandKind::NewGame: {
+        // A peer that repeats "newgame" while its question is open is not asked again.
+        if (askingNewGame_)
+            return;
+        askingNewGame_ = true;
+        QPointer<frmConnPanel> self(this);
+        auto done = qScopeGuard([self] {
+            if (self)
+                self->askingNewGame_ = false;
+        });
+        const ui::Answer answer = table_.prompter().ask(
+            table_.window(), {kNewGameQuestion, table_.frmCap(), ui::Icon::Question, ui::Buttons::YesNo});
+        if (!self)
+            return;
+        onewgame = answer == ui::Answer::Yes ? 6 : 7;
+        if (answer == ui::Answer::Yes) {
+            table_.ClearGameArea();
+            for (ui::OptionButton* button : table_.moveButtons()) {
+                button->setEnabled(false);
+                button->setValue(false);
+            }
+            SendCommand(QStringLiteral("newYes"));
+        } else {
+            SendCommand(QStringLiteral("newNo"));
+        }
+        break;
+    }
+    case CommandKind::NewYes:
+        table_.ClearGameArea();
+        table_.setLabel2(kYourTurn);
+        break;
+    case CommandKind::NewNo: {
+        if (tellingNotReady_)
+            return;
+        tellingNotReady_ = true;
+        QPointer<frmConnPanel> self(this);
+        auto done = qScopeGuard([self] {
+            if (self)
+                self->tellingNotReady_ = false;
+        });
+        table_.prompter().ask(table_.window(), {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok});
+        break;
+    }
+    case CommandKind::Move:
+        table_.setLabel2(kYourTurn);
+        newMyZVN = command.move;
+        table_.setCommand2Caption(QStringLiteral("Go..."));
+        Enable2p();
+        break;
+    case CommandKind::Result:
+        table_.myPick(command.ownMove, command.opponentMove);
+        break;
+    case CommandKind::None:
+        break;
+    }
+}
+
+void frmConnPanel::optMode_Click(int index)
+{
+    wsTic.Close();
+    if (index == vConnectMode)
+        return;
+    vConnectMode = index;
+    const int language = languageIndex(table_.keySL1());
+    if (index == 1) {
+        for (ui::OptionButton* button : table_.moveButtons())
+            button->setEnabled(false);
+        // The user types the host's name or address here.
+        txtName->clear();
+        txtIPAddress->clear();
+        table_.setCpuOr2p(QStringLiteral("1P"));
+        applyRoleCaptions(language, false);
+    } else {
+        SetHostProperties();
+        Enable2p();
+        table_.setCpuOr2p(QStringLiteral("2P"));
+        applyRoleCaptions(language, true);
+    }
+}
+
+void frmConnPanel::cmdConnect_Click()
+{
+    // Any refusal ends the command silently; the state box shows what the socket reports.
+    if (vConnectMode == 0) {
+        const std::optional<qint32> port = net::portNumber(txtPort->text());
+        if (!port)
+            return;
+        wsTic.LocalPort = *port;
+        wsTic.Listen();
+    } else {
+        wsTic.RemoteHost = txtName->text();
+        const std::optional<qint32> port = net::portNumber(txtPort->text());
+        if (!port)
+            return;
+        wsTic.RemotePort = *port;
+        wsTic.Connect();
+    }
+}
+
+void frmConnPanel::cmdClose_Click() { wsTic.Close(); }
+
+void frmConnPanel::wsTic_ConnectionRequest(qint32 requestId)
+{
+    if (vConnectMode != 0)
+        return;
+    // Closing ends the listening: one opponent at a time.
+    if (wsTic.State() != net::Winsock::sckClosed)
+        wsTic.Close();
+    wsTic.Accept(requestId);
+}
+
+void frmConnPanel::wsTic_DataArrival(qint64)
+{
+    QString received;
+    wsTic.GetData(received);
+    const net::Arrival arrival = net::splitArrival(received, CommandTag, MessageTag);
+    switch (arrival.kind) {
+    case net::ArrivalKind::Command: {
+        const net::Command command = net::parseCommand(arrival.payload);
+        if (command.kind == net::CommandKind::None)
+            return;
+        // A command may ask its user a question. It runs once this handler has returned, so
+        // that what arrives while the question is open is taken, one arrival at a time.
+        QMetaObject::invokeMethod(this, [this, command] { act(command); }, Qt::QueuedConnection);
+        break;
+    }
+    case net::ArrivalKind::Message:
+        addIncoming(QStringLiteral("\r\n[Player] ") + arrival.payload + QStringLiteral("\r\n"));
+        break;
+    case net::ArrivalKind::Dropped:
+        break;
+    }
+}
+
+void frmConnPanel::addIncoming(const QString& entry)
+{
+    txtIncoming->moveCursor(QTextCursor::End);
+    txtIncoming->insertPlainText(net::boundedChatText(entry));
+}
+
+QString frmConnPanel::outgoingText() const
+{
+    // The raw text keeps what was typed, no-break spaces included; its line breaks go out as CR LF.
+    QString text = txtOutgoing->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+    return text;
+}
+
+void frmConnPanel::cmdSend_Click()
+{
+    txtOutgoing->setFocus();
+    const QString text = outgoingText();
+    addIncoming(QStringLiteral("\r\n[You] ") + text);
+    SendMessage(text);
+    txtOutgoing->clear();
+}
+
+void frmConnPanel::cmdClear_Click() { txtOutgoing->clear(); }
+
+void frmConnPanel::cmdClearChat_Click()
+{
+    txtIncoming->clear();
+    txtOutgoing->setFocus();
+}
+
+void frmConnPanel::cmdAdvanced_Click()
+{
+    if (cmdAdvanced->text() == kHidePort) {
+        cmdAdvanced->setText(kShowPort);
+        txtPort->hide();
+        lblPort->hide();
+        return;
+    }
+    cmdAdvanced->setText(kHidePort);
+    table_.prompter().ask(table_.window(), {kPortReminder, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok});
+    txtPort->show();
+    lblPort->show();
+}
+
+void frmConnPanel::applyPanelCaptions(int language)
+{
+    if (language < 0)
+        return;
+    cmdClose->setText(caption(kCloseCaptions, language));
+    lblIncoming->setCaption(caption(kIncomingCaptions, language));
+    lblOutgoing->setCaption(caption(kOutgoingCaptions, language));
+    cmdSend->setText(caption(kSendCaptions, language));
+    cmdClear->setText(caption(kClearCaptions, language));
+    cmdClearChat->setText(caption(kClearChatCaptions, language));
+    lblAdvanced->setCaption(caption(kAdvancedCaptions, language));
+}
+
+void frmConnPanel::applyRoleCaptions(int language, bool host)
+{
+    if (language < 0)
+        return;
+    cmdConnect->setText(caption(host ? kListenCaptions : kConnectCaptions, language));
+    table_.setCommand2Caption(caption(host ? kNewGameCaptions : kWaitCaptions, language));
+}
+
+void frmConnPanel::Timer1_Timer()
+{
+    if (table_.loadUp() == 1) {
+        const int language = languageIndex(table_.keySL1());
+        applyPanelCaptions(language);
+        applyRoleCaptions(language, optMode[0]->value());
+        table_.setLoadUp(0);
+    }
+    GetConnectState();
+}
+
+void frmConnPanel::reject() {}
+
+void frmConnPanel::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    placeOnPages();
+    // Centred once; afterwards it opens where the user left it.
+    if (!centred_) {
+        centred_ = true;
+        ui::centreOnScreen(this, table_.window());
+    }
+}
+
+void frmConnPanel::closeEvent(QCloseEvent* event)
+{
+    // There is no close box; a close from the window system is refused.
+    event->ignore();
+}

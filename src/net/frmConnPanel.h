@@ -1,0 +1,108 @@
+#pragma once
+
+#include "net/Winsock.h"
+#include "ui/Controls.h"
+
+#include <QDialog>
+#include <QRect>
+
+#include <array>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTimer;
+
+namespace net {
+class GameTable;
+struct Command;
+}  // namespace net
+
+// The Game Communications Panel: picks the role (host or player), listens or connects, shows
+// the connection's state and carries the chat. It receives every game command and acts on the
+// game table it serves. Created once and then only hidden and shown; the user cannot close it.
+class frmConnPanel : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmConnPanel(net::GameTable& table);
+    ~frmConnPanel() override;
+
+    // 0 host (listens), 1 player (connects).
+    qint32 vConnectMode = 0;
+    // The host's move as the player last received it; 0 until the first one arrives.
+    qint16 newMyZVN = 0;
+    // The player's last answer to the new-game question: 6 Yes, 7 No.
+    qint16 onewgame = 0;
+    QString CommandTag;
+    QString MessageTag;
+    std::array<QString, 10> StateNames;
+
+    net::Winsock wsTic;
+
+    // Run once, at creation: tags, state names, the host role and this machine's address.
+    void Initialize();
+    void SetHostProperties();
+    void GetConnectState();
+    // Enables the table's move buttons with none selected.
+    void Enable2p();
+    void SendCommand(const QString& sData);
+    void SendMessage(const QString& sData);
+    // Acts on a game command's payload.
+    void GameCmd(const QString& sCmd);
+
+    // The reactions of the controls and of the socket, named for what they answer.
+    void optMode_Click(int index);
+    void cmdConnect_Click();
+    void cmdClose_Click();
+    void cmdAdvanced_Click();
+    void cmdSend_Click();
+    void cmdClear_Click();
+    void cmdClearChat_Click();
+    void wsTic_ConnectionRequest(qint32 requestId);
+    void wsTic_DataArrival(qint64 bytesTotal);
+    void Timer1_Timer();
+
+    QTabWidget* SSTab1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    std::array<ui::OptionButton*, 2> optMode{};
+    ui::Label *lblName = nullptr, *lblIPAddress = nullptr, *lblState = nullptr, *lblAdvanced = nullptr,
+              *lblPort = nullptr, *lblIncoming = nullptr, *lblOutgoing = nullptr;
+    QLineEdit *txtName = nullptr, *txtIPAddress = nullptr, *txtState = nullptr, *txtPort = nullptr;
+    QPlainTextEdit *txtIncoming = nullptr, *txtOutgoing = nullptr;
+    QPushButton *cmdClose = nullptr, *cmdConnect = nullptr, *cmdAdvanced = nullptr, *cmdClearChat = nullptr,
+                *cmdSend = nullptr, *cmdClear = nullptr;
+
+public slots:
+    // Escape does not close the panel either.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void placeOnPages();
+    void applyPanelCaptions(int language);
+    void applyRoleCaptions(int language, bool host);
+    void act(const net::Command& command);
+    void addIncoming(const QString& entry);
+    QString outgoingText() const;
+
+    net::GameTable& table_;
+    // Places are designed within the whole container, its tab row included.
+    struct Placed {
+        QWidget* control;
+        QRect designed;
+    };
+    std::vector<Placed> placed_;
+    QStackedWidget* pageStack_ = nullptr;
+    bool centred_ = false;
+    // A peer that repeats a command must not pile one message box onto another.
+    bool askingNewGame_ = false;
+    bool tellingNotReady_ = false;
+};

@@ -1,0 +1,1039 @@
+#include "net/GameTable.h"
+#include "net/Wire.h"
+#include "net/frmConnPanel.h"
+#include "support/TestSupport.h"
+#include "ui/Twips.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <functional>
+
+using net::Winsock;
+
+namespace {
+
+// A message box that stays open, as a real modal one does, while the script runs in it.
+class OpenBoxPrompter final : public ui::Prompter {
+public:
+    QList<ui::MessageRequest> messages;
+    std::function<void()> whileOpen;
+    ui::Answer answer = ui::Answer::Yes;
+    int open = 0;
+    int deepest = 0;
+
+    ui::Answer ask(QWidget*, const ui::MessageRequest& request) override
+    {
+        messages.append(request);
+        ++open;
+        deepest = std::max(deepest, open);
+        if (whileOpen) {
+            auto script = std::exchange(whileOpen, nullptr);
+            script();
+        }
+        --open;
+        return request.buttons == ui::Buttons::Ok ? ui::Answer::Ok : answer;
+    }
+    std::optional<QString> chooseFile(QWidget*, const ui::FileDialogRequest&) override { return std::nullopt; }
+};
+
+// The part of a game table the panel sees, with real move buttons.
+class FakeTable final : public net::GameTable {
+public:
+    FakeTable()
+    {
+        window_.setObjectName(QStringLiteral("frmMain"));
+        const char* names[] = {"Option1", "Option2", "Option3"};
+        const char* captions[] = {"&Rock", "&Paper", "&Scissors"};
+        for (int i = 0; i < 3; ++i) {
+            buttons[size_t(i)] = new ui::OptionButton(QString::fromLatin1(names[i]), QString::fromLatin1(captions[i]),
+                                                      &window_);
+            buttons[size_t(i)]->move(0, 30 * i);
+        }
+    }
+
+    qint16 loadUpValue = 0;
+    QString language = QStringLiteral("ENG");
+    QString title = QStringLiteral("Zorvane");
+    QString mark, command2, label2;
+    QList<QPair<qint16, qint16>> picks;
+    int clears = 0;
+    testing::ScriptedPrompter scripted;
+    ui::Prompter* prompts = &scripted;
+    QWidget window_;
+    std::array<ui::OptionButton*, 3> buttons{};
+
+    qint16 loadUp() const override { return loadUpValue; }
+    void setLoadUp(qint16 value) override { loadUpValue = value; }
+    QString keySL1() const override { return language; }
+    QString frmCap() const override { return title; }
+    void setCpuOr2p(const QString& value) override { mark = value; }
+    void setCommand2Caption(const QString& caption) override { command2 = caption; }
+    std::array<ui::OptionButton*, 3> moveButtons() override { return buttons; }
+    void setLabel2(const QString& text) override { label2 = text; }
+    void myPick(qint16 yours, qint16 mine) override { picks.append({yours, mine}); }
+    void ClearGameArea() override
+    {
+        ++clears;
+        label2.clear();
+        for (ui::OptionButton* button : buttons) {
+            button->setEnabled(true);
+            button->setValue(false);
+        }
+    }
+    ui::Prompter& prompter() override { return *prompts; }
+    QWidget* window() override { return &window_; }
+
+    QList<bool> enabledButtons() const
+    {
+        QList<bool> states;
+        for (const ui::OptionButton* button : buttons)
+            states << button->isEnabled();
+        return states;
+    }
+    bool anySelected() const
+    {
+        return std::any_of(buttons.begin(), buttons.end(), [](const ui::OptionButton* b) { return b->value(); });
+    }
+};
+
+struct Side {
+    FakeTable table;
+    frmConnPanel panel{table};
+
+    Side() { panel.show(); }
+
+    void click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(4, control->height() / 2)); }
+
+    // Listens on a free port and gives it.
+    quint16 listen()
+    {
+        panel.txtPort->setText(QStringLiteral("0"));
+        click(panel.cmdConnect);
+        return quint16(panel.wsTic.LocalPort);
+    }
+
+    void connectTo(quint16 port)
+    {
+        click(panel.optMode[1]);
+        panel.txtName->setText(QStringLiteral("127.0.0.1"));
+        panel.txtPort->setText(QString::number(port));
+        click(panel.cmdConnect);
+    }
+
+    // As the user sees it: the state box and the Send Text button.
+    bool connected() const
+    {
+        return panel.txtState->text() == QLatin1String("Connected") && panel.cmdSend->isEnabled();
+    }
+
+    void sendText(const QString& text)
+    {
+        panel.txtOutgoing->setPlainText(text);
+        click(panel.cmdSend);
+    }
+};
+
+// A host panel with a raw socket for a peer, to put exact bytes on the wire and read them.
+struct RawPeer {
+    Side host;
+    QTcpSocket peer;
+    QSignalSpy arrivals{&host.panel.wsTic, &Winsock::DataArrival};
+
+    bool connect()
+    {
+        const quint16 port = host.listen();
+        peer.connectToHost(QHostAddress::LocalHost, port);
+        return QTest::qWaitFor([this] {
+            return peer.state() == QAbstractSocket::ConnectedState &&
+                   host.panel.wsTic.State() == Winsock::sckConnected;
+        });
+    }
+
+    // Writes one arrival and waits until the panel has taken it and acted on it.
+    bool deliver(const QByteArray& bytes)
+    {
+        const qsizetype before = arrivals.count();
+        peer.write(bytes);
+        peer.flush();
+        const bool taken = QTest::qWaitFor([&] { return arrivals.count() > before; });
+        // Commands act once the arrival's handler has returned.
+        QCoreApplication::processEvents();
+        return taken;
+    }
+
+    QByteArray sent()
+    {
+        QTest::qWait(20);
+        return peer.readAll();
+    }
+};
+
+QString textOf(QWidget* control)
+{
+    if (auto* label = qobject_cast<ui::Label*>(control))
+        return label->caption();
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text();
+    if (auto* line = qobject_cast<QLineEdit*>(control))
+        return line->text();
+    if (auto* box = qobject_cast<QPlainTextEdit*>(control))
+        return box->toPlainText();
+    return QString();
+}
+
+QWidget* control(frmConnPanel& panel, const QString& name, int index)
+{
+    for (QWidget* w : panel.findChildren<QWidget*>(name)) {
+        if (index < 0 || w->property("Index").toInt() == index)
+            return w;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class tst_connpanel : public QObject {
+    Q_OBJECT
+private slots:
+    void window();
+    void controls_data();
+    void controls();
+    void loadsAsHost();
+    void cannotBeClosed();
+    void timerCaptions_data();
+    void timerCaptions();
+    void playerRole();
+    void backToHostRole();
+    void choosingTheCurrentRoleOnlyCloses();
+    void unknownLanguageKeepsRoleCaptions();
+    void sendTextExactlyWhileConnected();
+    void advancedPortField();
+    void portFieldIsUsedHiddenOrShown();
+    void listenAndConnectFailSilently();
+    void hostAcceptsOneOpponent();
+    void playerLeavesRequestsUnanswered();
+    void chatBetweenTwoPanels();
+    void chatControls();
+    void chatIsPlainText();
+    void bytesOnTheWire_data();
+    void bytesOnTheWire();
+    void arrivals_data();
+    void arrivals();
+    void gameCommands_data();
+    void gameCommands();
+    void newGameAnswers_data();
+    void newGameAnswers();
+    void gameAcrossTwoPanels();
+    void repeatedNewGameIsNotAskedAgain();
+    void repeatedNotReadyIsNotShownAgain();
+    void chatFloodStaysBounded();
+    void randomBytesChangeNothing();
+};
+
+void tst_connpanel::window()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    QCOMPARE(panel.objectName(), QStringLiteral("frmConnPanel"));
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Game Communications Panel"));
+    QVERIFY(panel.isWindow());
+    QVERIFY(!panel.parent());
+    const Qt::WindowFlags flags = panel.windowFlags();
+    QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(panel.size(), ui::twipsSize(7425, 3015));
+    QCOMPARE(panel.minimumSize(), panel.maximumSize());
+    QCOMPARE(panel.windowHandle()->transientParent(), side.table.window_.windowHandle());
+
+    QCOMPARE(panel.SSTab1->objectName(), QStringLiteral("SSTab1"));
+    QCOMPARE(panel.SSTab1->geometry(), ui::twipsRect(120, 120, 7260, 2850));
+    QCOMPARE(panel.SSTab1->count(), 2);
+    QCOMPARE(panel.SSTab1->tabText(0), QStringLiteral("Connect"));
+    QCOMPARE(panel.SSTab1->tabText(1), QStringLiteral("Chat"));
+    QCOMPARE(panel.SSTab1->currentIndex(), 0);
+
+    QCOMPARE(panel.Timer1->objectName(), QStringLiteral("Timer1"));
+    QCOMPARE(panel.Timer1->interval(), 10);
+    QVERIFY(panel.Timer1->isActive());
+    QCOMPARE(panel.cmdAdvanced->font().pointSizeF(), 18.0);
+    QVERIFY(panel.txtIncoming->isReadOnly());
+    QVERIFY(!panel.txtOutgoing->isReadOnly());
+}
+
+void tst_connpanel::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("visible");
+    const QString filled = QStringLiteral("(filled)");
+    auto row = [](const char* name, int index, int page, QRect place, const QString& text, bool visible = true) {
+        const QString tag = index < 0 ? QString::fromLatin1(name) : QStringLiteral("%1(%2)").arg(name).arg(index);
+        QTest::newRow(qPrintable(tag)) << QString::fromLatin1(name) << index << page << place << text << visible;
+    };
+    row("optMode", 0, 0, {390, 510, 3975, 375}, "Act as &Host - Others will connect to you to play");
+    row("optMode", 1, 0, {375, 870, 4140, 255}, "Act as &Player - Connect to host player to play");
+    row("lblName", -1, 0, {675, 1320, 1335, 255}, "Host &Name:");
+    row("txtName", -1, 0, {1980, 1290, 1860, 285}, filled);
+    row("lblIPAddress", -1, 0, {705, 1680, 1455, 255}, "IP &Address:");
+    row("txtIPAddress", -1, 0, {1980, 1650, 1860, 285}, filled);
+    row("lblState", -1, 0, {600, 1995, 1455, 255}, "Connection State:");
+    row("txtState", -1, 0, {1980, 2010, 2160, 285}, filled);
+    row("cmdClose", -1, 0, {4080, 1080, 1095, 375}, "&Close");
+    row("cmdConnect", -1, 0, {4080, 1560, 1095, 375}, "&Listen");
+    row("lblAdvanced", -1, 0, {4200, 2160, 1185, 195}, "&Advanced");
+    row("cmdAdvanced", -1, 0, {5535, 2040, 375, 435}, QString::fromUtf8("»"));
+    row("lblPort", -1, 0, {5640, 1680, 1080, 195}, "&IP Socket Port:", false);
+    row("txtPort", -1, 0, {6030, 2010, 1095, 285}, "1001", false);
+    row("lblIncoming", -1, 1, {345, 525, 3360, 255}, "Incoming Text");
+    row("txtIncoming", -1, 1, {300, 810, 6405, 720}, "");
+    row("lblOutgoing", -1, 1, {300, 1725, 2625, 255}, "&Outgoing Text");
+    row("txtOutgoing", -1, 1, {255, 2040, 4095, 375}, "");
+    row("cmdClearChat", -1, 1, {2760, 420, 1665, 300}, "&Clear");
+    row("cmdSend", -1, 1, {4455, 2055, 1275, 540}, "&Send Text");
+    row("cmdClear", -1, 1, {5865, 2070, 975, 525}, "Clea&r Text");
+}
+
+void tst_connpanel::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, page);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    QFETCH(bool, visible);
+    Side side;
+    frmConnPanel& panel = side.panel;
+    QWidget* found = control(panel, name, index);
+    QVERIFY(found);
+    QVERIFY(panel.SSTab1->widget(page)->isAncestorOf(found));
+    // Places are measured within the whole container, its tab row included.
+    QCOMPARE(found->mapTo(panel.SSTab1, QPoint(0, 0)), ui::twips(place.x(), place.y()));
+    QCOMPARE(found->size(), ui::twipsSize(place.width(), place.height()));
+    if (text != QLatin1String("(filled)"))
+        QCOMPARE(textOf(found), text);
+    QCOMPARE(found->isVisibleTo(panel.SSTab1->widget(page)), visible);
+}
+
+void tst_connpanel::loadsAsHost()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    QCOMPARE(panel.CommandTag, QStringLiteral("$$cmd$$"));
+    QCOMPARE(panel.MessageTag, QStringLiteral("$$msg$$"));
+    QCOMPARE(panel.StateNames[0], QStringLiteral("Closed"));
+    QCOMPARE(panel.StateNames[3], QStringLiteral("Connection Pending"));
+    QCOMPARE(panel.StateNames[9], QStringLiteral("Error"));
+    QCOMPARE(panel.vConnectMode, 0);
+    QCOMPARE(panel.newMyZVN, 0);
+    QVERIFY(panel.optMode[0]->value());
+    QCOMPARE(side.table.mark, QStringLiteral("2P"));
+    QCOMPARE(panel.txtIPAddress->text(), panel.wsTic.LocalIP());
+    QCOMPARE(panel.txtName->text(), panel.wsTic.LocalHostName());
+    QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Closed"));
+    QVERIFY(!panel.cmdSend->isEnabled());
+    // Loading writes no New Game caption: the timer does, when asked.
+    QVERIFY(side.table.command2.isEmpty());
+}
+
+void tst_connpanel::cannotBeClosed()
+{
+    Side side;
+    QVERIFY(!side.panel.close());
+    QVERIFY(side.panel.isVisible());
+    QTest::keyClick(&side.panel, Qt::Key_Escape);
+    QVERIFY(side.panel.isVisible());
+    side.panel.hide();
+    side.panel.show();
+    QVERIFY(side.panel.isVisible());
+}
+
+void tst_connpanel::timerCaptions_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("host");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("connectCaption");
+    QTest::addColumn<QString>("command2");
+    const QStringList english{"&Close",      "Incoming Text", "Outgoing Text", "&Send Text",
+                              "Clea&r Text", "&Clear",        "&Advanced"};
+    const QStringList spanish = QString::fromUtf8("&Cierre|Entrante Texto|Saliente texto|&Envíe el texto|"
+                                                  "&Borra el texto|&Borran|&Avanzado")
+                                    .split(u'|');
+    const QStringList french = QString::fromUtf8("&Fermez|Entrant Texte|Sortant Texte|&Envoyez le texte|"
+                                                 "E&ffacez le texte|E&ffacent|&Avançé")
+                                   .split(u'|');
+    const QStringList german = QString::fromUtf8("&Schließen|Ankommender Text|Gehend Text|&Senden Sie Text|"
+                                                 "&Löschen Sie text|Lösc&hen|&Hochentwickelt")
+                                   .split(u'|');
+    const QStringList design{"&Close",      "Incoming Text", "&Outgoing Text", "&Send Text",
+                             "Clea&r Text", "&Clear",        "&Advanced"};
+    QTest::newRow("ENG host") << "ENG" << true << english << "&Listen" << "New Game...";
+    QTest::newRow("ENG player") << "ENG" << false << english << "C&onnect" << "Wait...";
+    QTest::newRow("ESP host") << "ESP" << true << spanish << "&Escuchar" << "Juego Nuevo...";
+    QTest::newRow("ESP player") << "ESP" << false << spanish << "C&onectar" << "Espere...";
+    QTest::newRow("FRA host") << "FRA" << true << french << QString::fromUtf8("É&couter") << "Nouveau Jeu...";
+    QTest::newRow("FRA player") << "FRA" << false << french << "C&onnexion" << "Patienter...";
+    QTest::newRow("DEU host") << "DEU" << true << german << QString::fromUtf8("Ü&berwachen") << "Neues Spiel...";
+    QTest::newRow("DEU player") << "DEU" << false << german << "&Verbinden" << "Warten...";
+    QTest::newRow("unknown host") << "ITA" << true << design << "&Listen" << "(untouched)";
+    QTest::newRow("lower case player") << "eng" << false << design << "C&onnect" << "(untouched)";
+}
+
+void tst_connpanel::timerCaptions()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, host);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, connectCaption);
+    QFETCH(QString, command2);
+    Side side;
+    frmConnPanel& panel = side.panel;
+    if (!host)
+        side.click(panel.optMode[1]);
+    side.table.language = language;
+    side.table.command2 = QStringLiteral("(untouched)");
+    // Without loadUp the tick leaves every caption alone.
+    QTest::qWait(30);
+    QCOMPARE(side.table.command2, QStringLiteral("(untouched)"));
+    QCOMPARE(panel.lblOutgoing->caption(), QStringLiteral("&Outgoing Text"));
+
+    side.table.loadUpValue = 1;
+    QTRY_COMPARE(side.table.loadUpValue, 0);
+    const QStringList shown{panel.cmdClose->text(),     panel.lblIncoming->caption(), panel.lblOutgoing->caption(),
+                            panel.cmdSend->text(),      panel.cmdClear->text(),       panel.cmdClearChat->text(),
+                            panel.lblAdvanced->caption()};
+    QCOMPARE(shown, captions);
+    QCOMPARE(panel.cmdConnect->text(), connectCaption);
+    QCOMPARE(side.table.command2, command2);
+    // Never translated.
+    QCOMPARE(panel.windowTitle(), QStringLiteral("Game Communications Panel"));
+    QCOMPARE(panel.lblName->caption(), QStringLiteral("Host &Name:"));
+    QCOMPARE(panel.SSTab1->tabText(1), QStringLiteral("Chat"));
+}
+
+void tst_connpanel::playerRole()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    side.listen();
+    QCOMPARE(panel.wsTic.State(), Winsock::sckListening);
+    side.click(panel.optMode[1]);
+    QCOMPARE(panel.vConnectMode, 1);
+    QCOMPARE(panel.wsTic.State(), Winsock::sckClosed);
+    QCOMPARE(side.table.enabledButtons(), QList<bool>({false, false, false}));
+    QVERIFY(panel.txtName->text().isEmpty());
+    QVERIFY(panel.txtIPAddress->text().isEmpty());
+    QCOMPARE(side.table.mark, QStringLiteral("1P"));
+    QCOMPARE(panel.cmdConnect->text(), QStringLiteral("C&onnect"));
+    QCOMPARE(side.table.command2, QStringLiteral("Wait..."));
+}
+
+void tst_connpanel::backToHostRole()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    side.table.language = QStringLiteral("DEU");
+    side.click(panel.optMode[1]);
+    side.table.buttons[1]->setEnabled(true);
+    side.table.buttons[1]->setValue(true);
+    side.click(panel.optMode[0]);
+    QCOMPARE(panel.vConnectMode, 0);
+    QCOMPARE(panel.txtIPAddress->text(), panel.wsTic.LocalIP());
+    QCOMPARE(panel.txtName->text(), panel.wsTic.LocalHostName());
+    QCOMPARE(side.table.enabledButtons(), QList<bool>({true, true, true}));
+    QVERIFY(!side.table.anySelected());
+    QCOMPARE(side.table.mark, QStringLiteral("2P"));
+    QCOMPARE(panel.cmdConnect->text(), QString::fromUtf8("Ü&berwachen"));
+    QCOMPARE(side.table.command2, QStringLiteral("Neues Spiel..."));
+}
+
+void tst_connpanel::choosingTheCurrentRoleOnlyCloses()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    side.listen();
+    panel.txtName->setText(QStringLiteral("typed"));
+    side.table.buttons[0]->setEnabled(false);
+    side.table.mark = QStringLiteral("CPU");
+    panel.optMode_Click(0);
+    QCOMPARE(panel.wsTic.State(), Winsock::sckClosed);
+    QCOMPARE(panel.vConnectMode, 0);
+    QCOMPARE(panel.txtName->text(), QStringLiteral("typed"));
+    QCOMPARE(side.table.enabledButtons(), QList<bool>({false, true, true}));
+    QCOMPARE(side.table.mark, QStringLiteral("CPU"));
+    QVERIFY(side.table.command2.isEmpty());
+    // A click on the role already chosen is no new choice.
+    side.listen();
+    side.click(panel.optMode[0]);
+    QCOMPARE(panel.wsTic.State(), Winsock::sckListening);
+}
+
+void tst_connpanel::unknownLanguageKeepsRoleCaptions()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    side.table.language = QStringLiteral("XYZ");
+    side.click(panel.optMode[1]);
+    QCOMPARE(panel.cmdConnect->text(), QStringLiteral("&Listen"));
+    QVERIFY(side.table.command2.isEmpty());
+    // The rest of the choice happens all the same.
+    QCOMPARE(side.table.mark, QStringLiteral("1P"));
+    QVERIFY(panel.txtName->text().isEmpty());
+}
+
+void tst_connpanel::sendTextExactlyWhileConnected()
+{
+    RawPeer raw;
+    frmConnPanel& panel = raw.host.panel;
+    QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Closed"));
+    QVERIFY(!panel.cmdSend->isEnabled());
+    QVERIFY(raw.connect());
+    QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Connected"));
+    QVERIFY(panel.cmdSend->isEnabled());
+    raw.peer.disconnectFromHost();
+    QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Closed"));
+    QVERIFY(!panel.cmdSend->isEnabled());
+    raw.host.listen();
+    QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Listening"));
+    QVERIFY(!panel.cmdSend->isEnabled());
+    // Whatever the box is made to read, the next tick shows the socket's own state.
+    panel.txtState->setText(QStringLiteral("Connected"));
+    QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Listening"));
+    QVERIFY(!panel.cmdSend->isEnabled());
+}
+
+void tst_connpanel::advancedPortField()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    side.table.title = QStringLiteral("My game");
+    side.click(panel.cmdAdvanced);
+    QCOMPARE(panel.cmdAdvanced->text(), QString::fromUtf8("«"));
+    QCOMPARE(side.table.scripted.messages.size(), 1);
+    const ui::MessageRequest& reminder = side.table.scripted.messages.first();
+    QCOMPARE(reminder.text, QStringLiteral("Remember, if you change the number of your IP socket, be sure that your "
+                                           "opponent is using the same socket."));
+    QCOMPARE(reminder.title, QStringLiteral("My game"));
+    QCOMPARE(reminder.icon, ui::Icon::Information);
+    QCOMPARE(reminder.buttons, ui::Buttons::Ok);
+    QCOMPARE(side.table.scripted.ownerVisible, QList<bool>{false});
+    QVERIFY(panel.txtPort->isVisible());
+    QVERIFY(panel.lblPort->isVisible());
+    QCOMPARE(panel.txtPort->text(), QStringLiteral("1001"));
+
+    side.click(panel.cmdAdvanced);
+    QCOMPARE(panel.cmdAdvanced->text(), QString::fromUtf8("»"));
+    QVERIFY(!panel.txtPort->isVisible());
+    QVERIFY(!panel.lblPort->isVisible());
+    QCOMPARE(side.table.scripted.messages.size(), 1);
+}
+
+void tst_connpanel::portFieldIsUsedHiddenOrShown()
+{
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::Any));
+        port = probe.serverPort();
+    }
+    Side side;
+    QVERIFY(!side.panel.txtPort->isVisible());
+    side.panel.txtPort->setText(QString::number(port));
+    side.click(side.panel.cmdConnect);
+    QCOMPARE(side.panel.wsTic.State(), Winsock::sckListening);
+    QCOMPARE(side.panel.wsTic.LocalPort, port);
+}
+
+void tst_connpanel::listenAndConnectFailSilently()
+{
+    QTcpServer occupier;
+    QVERIFY(occupier.listen(QHostAddress::Any));
+    Side side;
+    frmConnPanel& panel = side.panel;
+    for (const char* text : {"abc", "", "12x"}) {
+        panel.txtPort->setText(QString::fromLatin1(text));
+        side.click(panel.cmdConnect);
+        QCOMPARE(panel.wsTic.State(), Winsock::sckClosed);
+    }
+    panel.txtPort->setText(QString::number(occupier.serverPort()));
+    side.click(panel.cmdConnect);
+    QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Error"));
+
+    side.click(panel.optMode[1]);
+    panel.txtName->setText(QStringLiteral("127.0.0.1"));
+    panel.txtPort->setText(QStringLiteral("seven"));
+    side.click(panel.cmdConnect);
+    QCOMPARE(panel.wsTic.State(), Winsock::sckClosed);
+    QCOMPARE(panel.wsTic.RemoteHost, QStringLiteral("127.0.0.1"));
+    panel.txtPort->setText(QStringLiteral("70000"));
+    side.click(panel.cmdConnect);
+    QCOMPARE(panel.wsTic.State(), Winsock::sckClosed);
+    QVERIFY(side.table.scripted.messages.isEmpty());
+}
+
+void tst_connpanel::hostAcceptsOneOpponent()
+{
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, quint16(raw.host.panel.wsTic.LocalPort));
+    QTRY_COMPARE(second.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(raw.peer.state(), QAbstractSocket::ConnectedState);
+    QTRY_COMPARE(raw.host.panel.txtState->text(), QStringLiteral("Connected"));
+    // Close ends the connection.
+    raw.host.click(raw.host.panel.cmdClose);
+    QCOMPARE(raw.host.panel.wsTic.State(), Winsock::sckClosed);
+    QTRY_COMPARE(raw.peer.state(), QAbstractSocket::UnconnectedState);
+}
+
+void tst_connpanel::playerLeavesRequestsUnanswered()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    side.click(panel.optMode[1]);
+    panel.wsTic.LocalPort = 0;
+    QVERIFY(panel.wsTic.Listen());
+    QSignalSpy requests(&panel.wsTic, &Winsock::ConnectionRequest);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, quint16(panel.wsTic.LocalPort));
+    QTRY_COMPARE(requests.count(), 1);
+    QCOMPARE(panel.wsTic.State(), Winsock::sckListening);
+    QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+}
+
+void tst_connpanel::chatBetweenTwoPanels()
+{
+    Side host, player;
+    const quint16 port = host.listen();
+    player.connectTo(port);
+    QTRY_VERIFY(host.connected() && player.connected());
+    QSignalSpy hostArrivals(&host.panel.wsTic, &Winsock::DataArrival);
+    QSignalSpy playerArrivals(&player.panel.wsTic, &Winsock::DataArrival);
+
+    const QString german = QString::fromUtf8("Grüße, Straße – €5");
+    player.sendText(german);
+    QCOMPARE(player.panel.txtIncoming->toPlainText(), "\n[You] " + german);
+    QVERIFY(player.panel.txtOutgoing->toPlainText().isEmpty());
+    QTRY_COMPARE(hostArrivals.count(), 1);
+    QCOMPARE(host.panel.txtIncoming->toPlainText(), "\n[Player] " + german + "\n");
+
+    const QString french = QString::fromUtf8("Ça va ? Très bien, à bientôt.\nÀ+");
+    host.sendText(french);
+    QTRY_COMPARE(playerArrivals.count(), 1);
+    QCOMPARE(player.panel.txtIncoming->toPlainText(), "\n[You] " + german + "\n[Player] " + french + "\n");
+    QCOMPARE(host.panel.txtIncoming->toPlainText(), "\n[Player] " + german + "\n\n[You] " + french);
+
+    // Empty text is sent too.
+    player.sendText(QString());
+    QTRY_COMPARE(hostArrivals.count(), 2);
+    QCOMPARE(host.panel.txtIncoming->toPlainText(),
+             "\n[Player] " + german + "\n\n[You] " + french + "\n[Player] \n");
+    QCOMPARE(player.panel.txtIncoming->toPlainText(),
+             "\n[You] " + german + "\n[Player] " + french + "\n\n[You] ");
+}
+
+void tst_connpanel::chatControls()
+{
+    Side side;
+    frmConnPanel& panel = side.panel;
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.SSTab1->setCurrentIndex(1);
+    panel.txtOutgoing->setPlainText(QStringLiteral("typed words"));
+    panel.cmdClear->setFocus();
+    panel.txtOutgoing->setFocus();
+    QCOMPARE(panel.txtOutgoing->textCursor().selectedText(), QStringLiteral("typed words"));
+    side.click(panel.cmdClear);
+    QVERIFY(panel.txtOutgoing->toPlainText().isEmpty());
+
+    // Sending while not connected still shows the own line and empties the box.
+    panel.cmdSend->setEnabled(true);
+    panel.Timer1->stop();
+    panel.txtOutgoing->setPlainText(QStringLiteral("hello"));
+    panel.cmdClear->setFocus();
+    panel.cmdSend_Click();
+    QCOMPARE(panel.txtIncoming->toPlainText(), QStringLiteral("\n[You] hello"));
+    QVERIFY(panel.txtOutgoing->hasFocus());
+    QVERIFY(panel.txtOutgoing->toPlainText().isEmpty());
+
+    panel.cmdClear->setFocus();
+    side.click(panel.cmdClearChat);
+    QVERIFY(panel.txtIncoming->toPlainText().isEmpty());
+    QVERIFY(panel.txtOutgoing->hasFocus());
+}
+
+void tst_connpanel::chatIsPlainText()
+{
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    QVERIFY(raw.deliver("$$msg$$<b>bold</b> &amp; <img src=x>"));
+    QPlainTextEdit* box = raw.host.panel.txtIncoming;
+    QCOMPARE(box->toPlainText(), QStringLiteral("\n[Player] <b>bold</b> &amp; <img src=x>\n"));
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.charFormat().fontWeight(), box->document()->begin().charFormat().fontWeight());
+}
+
+void tst_connpanel::bytesOnTheWire_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("rock") << "command" << "rock" << QByteArray("$$cmd$$rock");
+    QTest::newRow("paper") << "command" << "paper" << QByteArray("$$cmd$$paper");
+    QTest::newRow("scissors") << "command" << "scissors" << QByteArray("$$cmd$$scissors");
+    QTest::newRow("newgame") << "command" << "newgame" << QByteArray("$$cmd$$newgame");
+    QTest::newRow("result code") << "command" << "slose" << QByteArray("$$cmd$$slose");
+    QTest::newRow("chat") << "chat" << "hello" << QByteArray("$$msg$$hello");
+    QTest::newRow("empty chat") << "chat" << "" << QByteArray("$$msg$$");
+    QTest::newRow("two lines") << "chat" << "one\ntwo" << QByteArray("$$msg$$one\r\ntwo");
+    QTest::newRow("accents") << "chat" << QString::fromUtf8("é ß € “") << QByteArray("$$msg$$\xE9 \xDF \x80 \x93");
+    QTest::newRow("no-break space kept") << "chat" << QString::fromUtf8("a\u00A0b") << QByteArray("$$msg$$a\xA0" "b");
+    QTest::newRow("tag in chat") << "chat" << "$$cmd$$rock" << QByteArray("$$msg$$$$cmd$$rock");
+    QTest::newRow("outside 1252") << "chat" << QString::fromUtf8("Ж") << QByteArray("$$msg$$?");
+    QTest::newRow("answer yes") << "newgame" << "yes" << QByteArray("$$cmd$$newYes");
+    QTest::newRow("answer no") << "newgame" << "no" << QByteArray("$$cmd$$newNo");
+}
+
+void tst_connpanel::bytesOnTheWire()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    QTRY_VERIFY(raw.host.connected());
+    if (action == QLatin1String("command")) {
+        raw.host.panel.SendCommand(text);
+    } else if (action == QLatin1String("chat")) {
+        raw.host.sendText(text);
+    } else {
+        raw.host.table.scripted.answers.push_back(text == QLatin1String("yes") ? ui::Answer::Yes : ui::Answer::No);
+        QVERIFY(raw.deliver("$$cmd$$newgame"));
+    }
+    QTRY_COMPARE(raw.peer.bytesAvailable(), bytes.size());
+    QCOMPARE(raw.sent(), bytes);
+}
+
+void tst_connpanel::arrivals_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::addColumn<QString>("incoming");
+    QTest::addColumn<int>("move");
+    using Pieces = QList<QByteArray>;
+    QTest::newRow("chat") << Pieces{"$$msg$$hello"} << "\n[Player] hello\n" << 0;
+    QTest::newRow("empty chat") << Pieces{"$$msg$$"} << "\n[Player] \n" << 0;
+    QTest::newRow("accented chat") << Pieces{"$$msg$$caf\xE9 \x80"} << QString::fromUtf8("\n[Player] café €\n") << 0;
+    QTest::newRow("chat with line breaks") << Pieces{"$$msg$$a\r\nb"} << "\n[Player] a\nb\n" << 0;
+    QTest::newRow("chat then move in one arrival")
+        << Pieces{"$$msg$$hi$$cmd$$rock"} << "\n[Player] hi$$cmd$$rock\n" << 0;
+    QTest::newRow("two newgames in one arrival") << Pieces{"$$cmd$$newgame$$cmd$$newgame"} << "" << 0;
+    QTest::newRow("command cut in two") << Pieces{"$$cmd$$sci", "ssors"} << "" << 0;
+    QTest::newRow("chat cut in two") << Pieces{"$$msg$$first ha", "lf and the rest"} << "\n[Player] first ha\n" << 0;
+    QTest::newRow("capital command") << Pieces{"$$cmd$$PAPER"} << "" << 2;
+    QTest::newRow("capital tag") << Pieces{"$$CMD$$rock"} << "" << 0;
+    QTest::newRow("capital chat tag") << Pieces{"$$MSG$$hello"} << "" << 0;
+    QTest::newRow("tag in chat") << Pieces{"$$msg$$$$cmd$$scissors"} << "\n[Player] $$cmd$$scissors\n" << 0;
+    QTest::newRow("shorter than a tag") << Pieces{"$$msg"} << "" << 0;
+    QTest::newRow("bare command tag") << Pieces{"$$cmd$$"} << "" << 0;
+    QTest::newRow("unknown command") << Pieces{"$$cmd$$surrender"} << "" << 0;
+    QTest::newRow("no tag") << Pieces{"hello there"} << "" << 0;
+    QTest::newRow("move") << Pieces{"$$cmd$$scissors"} << "" << 3;
+}
+
+void tst_connpanel::arrivals()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    QFETCH(QString, incoming);
+    QFETCH(int, move);
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    FakeTable& table = raw.host.table;
+    for (ui::OptionButton* button : table.buttons)
+        button->setEnabled(false);
+    table.command2 = QStringLiteral("Wait...");
+    for (const QByteArray& piece : pieces)
+        QVERIFY(raw.deliver(piece));
+    QTest::qWait(20);
+    QCOMPARE(raw.host.panel.txtIncoming->toPlainText(), incoming);
+    QCOMPARE(raw.host.panel.newMyZVN, move);
+    QCOMPARE(table.label2, move ? QStringLiteral("It is now your turn...") : QString());
+    QCOMPARE(table.command2, move ? QStringLiteral("Go...") : QStringLiteral("Wait..."));
+    QCOMPARE(table.enabledButtons(), QList<bool>(3, move != 0));
+    QVERIFY(table.picks.isEmpty());
+    QCOMPARE(table.clears, 0);
+    QVERIFY(table.scripted.messages.isEmpty());
+    QCOMPARE(raw.sent(), QByteArray());
+}
+
+void tst_connpanel::gameCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QList<int>>("pick");
+    QTest::newRow("rock") << "rock" << 1 << QList<int>{};
+    QTest::newRow("paper") << "paper" << 2 << QList<int>{};
+    QTest::newRow("scissors") << "scissors" << 3 << QList<int>{};
+    QTest::newRow("Rock") << "Rock" << 1 << QList<int>{};
+    QTest::newRow("rtie") << "rtie" << 0 << QList<int>{1, 1};
+    QTest::newRow("ptie") << "ptie" << 0 << QList<int>{2, 2};
+    QTest::newRow("stie") << "stie" << 0 << QList<int>{3, 3};
+    QTest::newRow("rwin") << "rwin" << 0 << QList<int>{3, 1};
+    QTest::newRow("rlose") << "rlose" << 0 << QList<int>{2, 1};
+    QTest::newRow("pwin") << "pwin" << 0 << QList<int>{1, 2};
+    QTest::newRow("plose") << "plose" << 0 << QList<int>{3, 2};
+    QTest::newRow("swin") << "swin" << 0 << QList<int>{2, 3};
+    QTest::newRow("SLOSE") << "SLOSE" << 0 << QList<int>{1, 3};
+    QTest::newRow("unknown") << "draw" << 0 << QList<int>{};
+}
+
+void tst_connpanel::gameCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(int, move);
+    QFETCH(QList<int>, pick);
+    Side side;
+    FakeTable& table = side.table;
+    for (ui::OptionButton* button : table.buttons)
+        button->setEnabled(false);
+    side.panel.newMyZVN = 2;
+    table.command2 = QStringLiteral("Wait...");
+    side.panel.GameCmd(command);
+    QCOMPARE(side.panel.newMyZVN, move ? move : 2);
+    QCOMPARE(table.label2, move ? QStringLiteral("It is now your turn...") : QString());
+    QCOMPARE(table.command2, move ? QStringLiteral("Go...") : QStringLiteral("Wait..."));
+    QCOMPARE(table.enabledButtons(), QList<bool>(3, move != 0));
+    QVERIFY(!table.anySelected());
+    QList<int> picked;
+    for (const auto& [yours, mine] : table.picks)
+        picked << yours << mine;
+    QCOMPARE(picked, pick);
+    QCOMPARE(table.clears, 0);
+    QVERIFY(table.scripted.messages.isEmpty());
+}
+
+void tst_connpanel::newGameAnswers_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("clears");
+    QTest::addColumn<QList<bool>>("buttons");
+    QTest::addColumn<int>("onewgame");
+    QTest::addColumn<QString>("label2");
+    QTest::newRow("newgame, yes") << "newgame" << int(ui::Answer::Yes) << 1 << QList<bool>(3, false) << 6 << "";
+    QTest::newRow("newgame, no") << "newgame" << int(ui::Answer::No) << 0 << QList<bool>{true, false, true} << 7
+                                 << "before";
+    QTest::newRow("newyes") << "newYes" << -1 << 1 << QList<bool>(3, true) << 0 << "It is now your turn...";
+    QTest::newRow("newno") << "newNo" << -1 << 0 << QList<bool>{true, false, true} << 0 << "before";
+}
+
+void tst_connpanel::newGameAnswers()
+{
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(int, clears);
+    QFETCH(QList<bool>, buttons);
+    QFETCH(int, onewgame);
+    QFETCH(QString, label2);
+    Side side;
+    FakeTable& table = side.table;
+    table.title = QStringLiteral("Zorvane - Untitled");
+    table.buttons[1]->setEnabled(false);
+    table.buttons[2]->setValue(true);
+    table.label2 = QStringLiteral("before");
+    if (answer >= 0)
+        table.scripted.answers.push_back(ui::Answer(answer));
+    side.panel.GameCmd(command);
+    QCOMPARE(table.clears, clears);
+    QCOMPARE(table.enabledButtons(), buttons);
+    QCOMPARE(table.anySelected(), clears == 0);
+    QCOMPARE(side.panel.onewgame, onewgame);
+    QCOMPARE(table.label2, label2);
+    QVERIFY(table.picks.isEmpty());
+    if (command == QLatin1String("newYes")) {
+        QVERIFY(table.scripted.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(table.scripted.messages.size(), 1);
+    const ui::MessageRequest& box = table.scripted.messages.first();
+    QCOMPARE(box.title, QStringLiteral("Zorvane - Untitled"));
+    if (command == QLatin1String("newgame")) {
+        QCOMPARE(box.text, QStringLiteral("The host has requested a new game.\r\nAre you ready to play?"));
+        QCOMPARE(box.icon, ui::Icon::Question);
+        QCOMPARE(box.buttons, ui::Buttons::YesNo);
+    } else {
+        QCOMPARE(box.text,
+                 QStringLiteral("Your opponent is not ready to play.\r\nPlease ask again, use the chat, or disconnect."));
+        QCOMPARE(box.icon, ui::Icon::Information);
+        QCOMPARE(box.buttons, ui::Buttons::Ok);
+    }
+}
+
+void tst_connpanel::gameAcrossTwoPanels()
+{
+    Side host, player;
+    player.connectTo(host.listen());
+    QTRY_VERIFY(host.connected() && player.connected());
+    player.table.scripted.answers = {ui::Answer::Yes, ui::Answer::No};
+
+    host.panel.SendCommand(QStringLiteral("newgame"));
+    QTRY_COMPARE(host.table.clears, 1);
+    QCOMPARE(player.table.clears, 1);
+    QCOMPARE(player.table.enabledButtons(), QList<bool>(3, false));
+    QCOMPARE(host.table.label2, QStringLiteral("It is now your turn..."));
+
+    host.panel.SendCommand(QStringLiteral("paper"));
+    QTRY_COMPARE(player.panel.newMyZVN, 2);
+    QCOMPARE(player.table.command2, QStringLiteral("Go..."));
+    QCOMPARE(player.table.enabledButtons(), QList<bool>(3, true));
+
+    player.panel.SendCommand(QStringLiteral("swin"));
+    QTRY_COMPARE(host.table.picks.size(), 1);
+    QCOMPARE(host.table.picks.first(), (QPair<qint16, qint16>(2, 3)));
+
+    host.panel.SendCommand(QStringLiteral("newgame"));
+    QTRY_COMPARE(host.table.scripted.messages.size(), 1);
+    QCOMPARE(player.panel.onewgame, 7);
+    QCOMPARE(host.table.scripted.messages.first().icon, ui::Icon::Information);
+    QCOMPARE(player.table.scripted.messages.size(), 2);
+    // Each side's panel acted only on its own table.
+    QVERIFY(player.table.picks.isEmpty());
+    QCOMPARE(host.table.mark, QStringLiteral("2P"));
+    QCOMPARE(player.table.mark, QStringLiteral("1P"));
+}
+
+void tst_connpanel::repeatedNewGameIsNotAskedAgain()
+{
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    OpenBoxPrompter prompter;
+    raw.host.table.prompts = &prompter;
+    frmConnPanel& panel = raw.host.panel;
+    QByteArray sentWhileOpen;
+    prompter.whileOpen = [&] {
+        QVERIFY(raw.deliver("$$cmd$$newgame"));
+        QVERIFY(raw.deliver("$$cmd$$NEWGAME"));
+        // Every other command acts while the question is open.
+        QVERIFY(raw.deliver("$$cmd$$rock"));
+        QVERIFY(raw.deliver("$$msg$$are you there?"));
+        QCOMPARE(panel.newMyZVN, 1);
+        QCOMPARE(raw.host.table.enabledButtons(), QList<bool>(3, true));
+        sentWhileOpen = raw.sent();
+    };
+    QVERIFY(raw.deliver("$$cmd$$newgame"));
+    QTRY_VERIFY(!prompter.whileOpen);
+    QTest::qWait(20);
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.deepest, 1);
+    QCOMPARE(sentWhileOpen, QByteArray());
+    QCOMPARE(panel.txtIncoming->toPlainText(), QStringLiteral("\n[Player] are you there?\n"));
+    // The answer came last: the table is cleared and waits for the host's move.
+    QCOMPARE(raw.host.table.enabledButtons(), QList<bool>(3, false));
+    QCOMPARE(raw.sent(), QByteArray("$$cmd$$newYes"));
+
+    // Once answered, the next "newgame" asks again.
+    prompter.answer = ui::Answer::No;
+    QVERIFY(raw.deliver("$$cmd$$newgame"));
+    QCOMPARE(prompter.messages.size(), 2);
+    QCOMPARE(raw.sent(), QByteArray("$$cmd$$newNo"));
+}
+
+void tst_connpanel::repeatedNotReadyIsNotShownAgain()
+{
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    OpenBoxPrompter prompter;
+    raw.host.table.prompts = &prompter;
+    prompter.whileOpen = [&] {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(raw.deliver("$$cmd$$newno"));
+        QVERIFY(raw.deliver("$$cmd$$pwin"));
+    };
+    QVERIFY(raw.deliver("$$cmd$$newNo"));
+    QTRY_VERIFY(!prompter.whileOpen);
+    QCOMPARE(prompter.messages.size(), 1);
+    QCOMPARE(prompter.deepest, 1);
+    QCOMPARE(raw.host.table.picks.size(), 1);
+    QVERIFY(raw.deliver("$$cmd$$newNo"));
+    QCOMPARE(prompter.messages.size(), 2);
+}
+
+void tst_connpanel::chatFloodStaysBounded()
+{
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    frmConnPanel& panel = raw.host.panel;
+    // A ticking timer shows that the window keeps taking events while the flood comes in.
+    int ticks = 0;
+    QTimer heartbeat;
+    connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+    heartbeat.start(5);
+
+    QByteArray burst("$$msg$$");
+    burst += QByteArray(10 * 1024 * 1024, 'w');
+    raw.peer.write(burst);
+    QByteArray lines("$$msg$$");
+    for (int i = 0; i < 3 * net::kChatHistoryLines; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    QVERIFY(QTest::qWaitFor([&] { return raw.peer.bytesToWrite() == 0; }, 60000));
+    QTest::qWait(200);
+    QVERIFY(raw.deliver(lines));
+    QVERIFY(raw.deliver("$$msg$$still here"));
+    QVERIFY(ticks > 0);
+
+    const QTextDocument* document = panel.txtIncoming->document();
+    QVERIFY(document->blockCount() <= net::kChatHistoryLines);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        QVERIFY(block.length() <= net::kChatLineLength + 1);
+    QVERIFY(panel.txtIncoming->toPlainText().endsWith(
+        QStringLiteral("line %1\n\n\n[Player] still here\n").arg(3 * net::kChatHistoryLines - 1)));
+    QVERIFY(raw.host.table.picks.isEmpty());
+    QVERIFY(raw.host.table.label2.isEmpty());
+}
+
+void tst_connpanel::randomBytesChangeNothing()
+{
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    frmConnPanel& panel = raw.host.panel;
+    FakeTable& table = raw.host.table;
+    table.buttons[0]->setEnabled(false);
+    QRandomGenerator random(20240601);
+    for (int size : {1, 6, 7, 8, 100, 65536, 1 << 20}) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& byte : bytes)
+            byte = char(random.bounded(256));
+        // Not a tag by chance.
+        bytes[0] = 'x';
+        QVERIFY(raw.deliver(bytes));
+        QVERIFY(QTest::qWaitFor([&] { return raw.peer.bytesToWrite() == 0; }));
+    }
+    QTest::qWait(100);
+    QVERIFY(panel.txtIncoming->toPlainText().isEmpty());
+    QCOMPARE(panel.newMyZVN, 0);
+    QVERIFY(table.picks.isEmpty());
+    QCOMPARE(table.clears, 0);
+    QVERIFY(table.label2.isEmpty());
+    QVERIFY(table.command2.isEmpty());
+    QCOMPARE(table.enabledButtons(), QList<bool>({false, true, true}));
+    QVERIFY(table.scripted.messages.isEmpty());
+    QCOMPARE(panel.wsTic.State(), Winsock::sckConnected);
+    QVERIFY(raw.deliver("$$cmd$$paper"));
+    QCOMPARE(panel.newMyZVN, 2);
+}
+
+QTEST_MAIN(tst_connpanel)
+#include "tst_connpanel.moc"

@@ -1,0 +1,323 @@
+#include "net/Winsock.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using net::Winsock;
+
+namespace {
+
+// A listening endpoint that accepts every request, as the host's panel does.
+struct Host {
+    Winsock socket;
+    QList<qint16> statesAtRequest;
+
+    Host()
+    {
+        QObject::connect(&socket, &Winsock::ConnectionRequest, &socket, [this](qint32 id) {
+            statesAtRequest << socket.State();
+            socket.Close();
+            socket.Accept(id);
+        });
+    }
+
+    bool listen()
+    {
+        socket.LocalPort = 0;
+        return socket.Listen();
+    }
+};
+
+QString received(Winsock& socket)
+{
+    QString text;
+    socket.GetData(text);
+    return text;
+}
+
+QTcpSocket* connectionOf(Winsock& socket)
+{
+    for (QTcpSocket* s : socket.findChildren<QTcpSocket*>()) {
+        if (s->state() == QAbstractSocket::ConnectedState)
+            return s;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class tst_winsock : public QObject {
+    Q_OBJECT
+private slots:
+    void listensOnAFreePort();
+    void connectsSendsAndCloses_data();
+    void connectsSendsAndCloses();
+    void acceptedHostStopsListening();
+    void unansweredRequestIsTurnedAway();
+    void sendingWhileNotConnectedDoesNothing();
+    void eachSendIsOneWrite();
+    void bytesSentBeforeTheAcceptArrive();
+    void refusedConnectEndsInError();
+    void unresolvableNameEndsInError();
+    void peerGoneEndsClosed();
+    void listenRefusals();
+    void connectRefusals();
+    void localAddressAndName();
+};
+
+void tst_winsock::listensOnAFreePort()
+{
+    Winsock socket;
+    QCOMPARE(socket.State(), Winsock::sckClosed);
+    socket.LocalPort = 0;
+    QVERIFY(socket.Listen());
+    QCOMPARE(socket.State(), Winsock::sckListening);
+    QVERIFY(socket.LocalPort > 0);
+    socket.Close();
+    QCOMPARE(socket.State(), Winsock::sckClosed);
+}
+
+void tst_winsock::connectsSendsAndCloses_data()
+{
+    QTest::addColumn<QString>("remoteHost");
+    QTest::addColumn<qint16>("firstState");
+    QTest::newRow("IPv4 address") << "127.0.0.1" << qint16(Winsock::sckConnecting);
+    QTest::newRow("IPv6 address") << "::1" << qint16(Winsock::sckConnecting);
+    QTest::newRow("host name") << "localhost" << qint16(Winsock::sckResolvingHost);
+}
+
+void tst_winsock::connectsSendsAndCloses()
+{
+    QFETCH(QString, remoteHost);
+    QFETCH(qint16, firstState);
+    if (remoteHost == QLatin1String("::1")) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHostIPv6))
+            QSKIP("no IPv6 loopback on this machine");
+    }
+    Host host;
+    QVERIFY(host.listen());
+    Winsock player;
+    player.RemoteHost = remoteHost;
+    player.RemotePort = host.socket.LocalPort;
+    QVERIFY(player.Connect());
+    QCOMPARE(player.State(), firstState);
+    QTRY_COMPARE(player.State(), Winsock::sckConnected);
+    QTRY_COMPARE(host.socket.State(), Winsock::sckConnected);
+    QCOMPARE(host.statesAtRequest, QList<qint16>{Winsock::sckConnectionPending});
+    for (Winsock* end : {&player, &host.socket}) {
+        QTcpSocket* connection = connectionOf(*end);
+        QVERIFY(connection);
+        QCOMPARE(connection->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    }
+
+    QSignalSpy hostArrivals(&host.socket, &Winsock::DataArrival);
+    player.SendData(QString::fromUtf8("$$msg$$Grüße"));
+    QTRY_COMPARE(hostArrivals.count(), 1);
+    QCOMPARE(hostArrivals.first().first().toLongLong(), 12);
+    QCOMPARE(received(host.socket), QString::fromUtf8("$$msg$$Grüße"));
+    QCOMPARE(received(host.socket), QString());
+
+    QSignalSpy playerArrivals(&player, &Winsock::DataArrival);
+    host.socket.SendData(QStringLiteral("$$cmd$$rock"));
+    QTRY_COMPARE(playerArrivals.count(), 1);
+    QCOMPARE(received(player), QStringLiteral("$$cmd$$rock"));
+
+    host.socket.Close();
+    QCOMPARE(host.socket.State(), Winsock::sckClosed);
+    QTRY_COMPARE(player.State(), Winsock::sckClosed);
+}
+
+void tst_winsock::acceptedHostStopsListening()
+{
+    Host host;
+    QVERIFY(host.listen());
+    const quint16 port = quint16(host.socket.LocalPort);
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, port);
+    QTRY_COMPARE(host.socket.State(), Winsock::sckConnected);
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, port);
+    QTRY_COMPARE(second.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(second.error(), QAbstractSocket::ConnectionRefusedError);
+    QCOMPARE(host.socket.State(), Winsock::sckConnected);
+    QCOMPARE(first.state(), QAbstractSocket::ConnectedState);
+}
+
+void tst_winsock::unansweredRequestIsTurnedAway()
+{
+    Winsock socket;
+    socket.LocalPort = 0;
+    QVERIFY(socket.Listen());
+    QSignalSpy requests(&socket, &Winsock::ConnectionRequest);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, quint16(socket.LocalPort));
+    QTRY_COMPARE(requests.count(), 1);
+    QCOMPARE(socket.State(), Winsock::sckListening);
+    QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+    // Too late: the request was good only while it was being announced.
+    QVERIFY(!socket.Accept(requests.first().first().toInt()));
+    QCOMPARE(socket.State(), Winsock::sckListening);
+}
+
+void tst_winsock::sendingWhileNotConnectedDoesNothing()
+{
+    Winsock socket;
+    socket.SendData(QStringLiteral("$$cmd$$newgame"));
+    QCOMPARE(socket.State(), Winsock::sckClosed);
+    socket.LocalPort = 0;
+    QVERIFY(socket.Listen());
+    socket.SendData(QStringLiteral("$$cmd$$newgame"));
+    QCOMPARE(socket.State(), Winsock::sckListening);
+
+    connect(&socket, &Winsock::ConnectionRequest, &socket, [&socket](qint32 id) {
+        socket.Close();
+        socket.Accept(id);
+    });
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, quint16(socket.LocalPort));
+    QTRY_COMPARE(socket.State(), Winsock::sckConnected);
+    socket.SendData(QStringLiteral("$$cmd$$rock"));
+    QTRY_COMPARE(peer.bytesAvailable(), 11);
+    QCOMPARE(peer.readAll(), QByteArray("$$cmd$$rock"));
+}
+
+void tst_winsock::eachSendIsOneWrite()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    Winsock socket;
+    socket.RemoteHost = QStringLiteral("127.0.0.1");
+    socket.RemotePort = server.serverPort();
+    QVERIFY(socket.Connect());
+    QTRY_VERIFY(server.hasPendingConnections());
+    QTcpSocket* peer = server.nextPendingConnection();
+    QTRY_COMPARE(socket.State(), Winsock::sckConnected);
+    socket.SendData(QString::fromUtf8("$$msg$$€uro"));
+    // Written at once, without waiting for the event loop.
+    QVERIFY(peer->waitForReadyRead(5000));
+    QTRY_COMPARE(peer->bytesAvailable(), 11);
+    QCOMPARE(peer->readAll(), QByteArray("$$msg$$\x80uro"));
+}
+
+void tst_winsock::bytesSentBeforeTheAcceptArrive()
+{
+    Host host;
+    QVERIFY(host.listen());
+    QSignalSpy arrivals(&host.socket, &Winsock::DataArrival);
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, quint16(host.socket.LocalPort));
+    peer.write("$$cmd$$newYes");
+    QTRY_COMPARE(arrivals.count(), 1);
+    QCOMPARE(received(host.socket), QStringLiteral("$$cmd$$newYes"));
+}
+
+void tst_winsock::refusedConnectEndsInError()
+{
+    quint16 unused = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        unused = probe.serverPort();
+    }
+    Winsock socket;
+    socket.RemoteHost = QStringLiteral("127.0.0.1");
+    socket.RemotePort = unused;
+    QVERIFY(socket.Connect());
+    QTRY_COMPARE(socket.State(), Winsock::sckError);
+    // Error holds until the user starts again.
+    QTest::qWait(20);
+    QCOMPARE(socket.State(), Winsock::sckError);
+    socket.Close();
+    QCOMPARE(socket.State(), Winsock::sckClosed);
+}
+
+void tst_winsock::unresolvableNameEndsInError()
+{
+    Winsock socket;
+    socket.RemoteHost = QStringLiteral("no-such-host.invalid");
+    socket.RemotePort = 1001;
+    QVERIFY(socket.Connect());
+    QCOMPARE(socket.State(), Winsock::sckResolvingHost);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.State(), Winsock::sckError, 30000);
+    // From Error a new attempt may start at once.
+    socket.LocalPort = 0;
+    QVERIFY(socket.Listen());
+    QCOMPARE(socket.State(), Winsock::sckListening);
+}
+
+void tst_winsock::peerGoneEndsClosed()
+{
+    Host host;
+    QVERIFY(host.listen());
+    QSignalSpy arrivals(&host.socket, &Winsock::DataArrival);
+    auto* peer = new QTcpSocket;
+    peer->connectToHost(QHostAddress::LocalHost, quint16(host.socket.LocalPort));
+    QTRY_COMPARE(host.socket.State(), Winsock::sckConnected);
+    // The last words before the end still arrive.
+    peer->write("$$msg$$bye");
+    peer->flush();
+    peer->disconnectFromHost();
+    delete peer;
+    QTRY_COMPARE(host.socket.State(), Winsock::sckClosed);
+    QCOMPARE(arrivals.count(), 1);
+    QCOMPARE(received(host.socket), QStringLiteral("$$msg$$bye"));
+}
+
+void tst_winsock::listenRefusals()
+{
+    QTcpServer occupier;
+    QVERIFY(occupier.listen(QHostAddress::Any));
+    Winsock socket;
+    socket.LocalPort = occupier.serverPort();
+    QVERIFY(!socket.Listen());
+    QCOMPARE(socket.State(), Winsock::sckError);
+
+    socket.LocalPort = 70000;
+    QVERIFY(!socket.Listen());
+    QCOMPARE(socket.State(), Winsock::sckError);
+    socket.Close();
+    socket.LocalPort = -1;
+    QVERIFY(!socket.Listen());
+    QCOMPARE(socket.State(), Winsock::sckClosed);
+
+    socket.LocalPort = 0;
+    QVERIFY(socket.Listen());
+    // Listening already: a second Listen or a Connect is refused and changes nothing.
+    QVERIFY(!socket.Listen());
+    socket.RemoteHost = QStringLiteral("127.0.0.1");
+    socket.RemotePort = occupier.serverPort();
+    QVERIFY(!socket.Connect());
+    QCOMPARE(socket.State(), Winsock::sckListening);
+}
+
+void tst_winsock::connectRefusals()
+{
+    Winsock socket;
+    socket.RemoteHost = QStringLiteral("127.0.0.1");
+    for (qint32 port : {0, -5, 65536}) {
+        socket.RemotePort = port;
+        QVERIFY(!socket.Connect());
+        QCOMPARE(socket.State(), Winsock::sckClosed);
+    }
+}
+
+void tst_winsock::localAddressAndName()
+{
+    Winsock socket;
+    const QHostAddress address(socket.LocalIP());
+    QCOMPARE(address.protocol(), QAbstractSocket::IPv4Protocol);
+    bool hasOther = false;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        hasOther = hasOther || (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback());
+    QCOMPARE(address.isLoopback(), !hasOther);
+    QCOMPARE(socket.LocalHostName(), QHostInfo::localHostName());
+}
+
+QTEST_MAIN(tst_winsock)
+#include "tst_winsock.moc"

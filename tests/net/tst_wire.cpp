@@ -1,0 +1,277 @@
+#include "game/Round.h"
+#include "net/Wire.h"
+
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace net;
+
+Q_DECLARE_METATYPE(net::ArrivalKind)
+Q_DECLARE_METATYPE(net::CommandKind)
+
+class tst_wire : public QObject {
+    Q_OBJECT
+private slots:
+    void tagsAndStateNames();
+    void resultCodes_data();
+    void resultCodes();
+    void resultCodesMatchTheRound();
+    void split_data();
+    void split();
+    void commands_data();
+    void commands();
+    void wireIsWindows1252_data();
+    void wireIsWindows1252();
+    void portNumbers_data();
+    void portNumbers();
+    void chatKeepsShortEntriesWhole_data();
+    void chatKeepsShortEntriesWhole();
+    void chatBoxAgreesWithTheWholeEntry_data();
+    void chatBoxAgreesWithTheWholeEntry();
+};
+
+void tst_wire::tagsAndStateNames()
+{
+    QCOMPARE(kCommandTag, u"$$cmd$$");
+    QCOMPARE(kMessageTag, u"$$msg$$");
+    QCOMPARE(kCommandTag.size(), kTagLength);
+    const QStringList expected{"Closed",        "Open",       "Listening", "Connection Pending", "Resolving Host",
+                               "Host Resolved", "Connecting", "Connected", "Closing",            "Error"};
+    QStringList names;
+    for (QStringView name : kStateNames)
+        names << name.toString();
+    QCOMPARE(names, expected);
+}
+
+void tst_wire::resultCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<int>("ownMove");
+    QTest::addColumn<int>("opponentMove");
+    QTest::newRow("rtie") << "rtie" << 1 << 1;
+    QTest::newRow("ptie") << "ptie" << 2 << 2;
+    QTest::newRow("stie") << "stie" << 3 << 3;
+    QTest::newRow("rwin") << "rwin" << 3 << 1;
+    QTest::newRow("rlose") << "rlose" << 2 << 1;
+    QTest::newRow("pwin") << "pwin" << 1 << 2;
+    QTest::newRow("plose") << "plose" << 3 << 2;
+    QTest::newRow("swin") << "swin" << 2 << 3;
+    QTest::newRow("slose") << "slose" << 1 << 3;
+}
+
+void tst_wire::resultCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(int, ownMove);
+    QFETCH(int, opponentMove);
+    const std::optional<ResultMoves> moves = movesOfResult(code);
+    QVERIFY(moves);
+    QCOMPARE(moves->ownMove, ownMove);
+    QCOMPARE(moves->opponentMove, opponentMove);
+
+    const Command command = parseCommand(code.toUpper());
+    QCOMPARE(command.kind, CommandKind::Result);
+    QCOMPARE(command.ownMove, ownMove);
+    QCOMPARE(command.opponentMove, opponentMove);
+}
+
+void tst_wire::resultCodesMatchTheRound()
+{
+    // The player resolves with its own move against the host's and sends the code; the host
+    // rebuilds the same pair from its side.
+    for (qint16 player = 1; player <= 3; ++player) {
+        for (qint16 host = 1; host <= 3; ++host) {
+            const auto outcome = game::outcomeOf(player, host);
+            QVERIFY(outcome);
+            const std::optional<ResultMoves> moves = movesOfResult(QString::fromLatin1(outcome->code));
+            QVERIFY2(moves, outcome->code);
+            QCOMPARE(moves->ownMove, host);
+            QCOMPARE(moves->opponentMove, player);
+        }
+    }
+    QVERIFY(!movesOfResult(u"rdraw"));
+    QVERIFY(!movesOfResult(u"RWIN"));
+}
+
+void tst_wire::split_data()
+{
+    QTest::addColumn<QString>("arrival");
+    QTest::addColumn<ArrivalKind>("kind");
+    QTest::addColumn<QString>("payload");
+    QTest::newRow("command") << "$$cmd$$rock" << ArrivalKind::Command << "rock";
+    QTest::newRow("chat") << "$$msg$$hello" << ArrivalKind::Message << "hello";
+    QTest::newRow("empty chat") << "$$msg$$" << ArrivalKind::Message << "";
+    QTest::newRow("bare command tag") << "$$cmd$$" << ArrivalKind::Command << "";
+    QTest::newRow("chat then move") << "$$msg$$hi$$cmd$$rock" << ArrivalKind::Message << "hi$$cmd$$rock";
+    QTest::newRow("two newgames") << "$$cmd$$newgame$$cmd$$newgame" << ArrivalKind::Command
+                                  << "newgame$$cmd$$newgame";
+    QTest::newRow("cut command") << "$$cmd$$sci" << ArrivalKind::Command << "sci";
+    QTest::newRow("rest of a cut message") << "ssors and more" << ArrivalKind::Dropped << "";
+    QTest::newRow("capital tag") << "$$CMD$$rock" << ArrivalKind::Dropped << "";
+    QTest::newRow("tag not at the start") << " $$cmd$$rock" << ArrivalKind::Dropped << "";
+    QTest::newRow("six characters") << "$$cmd$" << ArrivalKind::Dropped << "";
+    QTest::newRow("short rest") << "rock" << ArrivalKind::Dropped << "";
+    QTest::newRow("nothing") << "" << ArrivalKind::Dropped << "";
+    QTest::newRow("line breaks kept") << "$$msg$$one\r\ntwo\r\n" << ArrivalKind::Message << "one\r\ntwo\r\n";
+}
+
+void tst_wire::split()
+{
+    QFETCH(QString, arrival);
+    QFETCH(ArrivalKind, kind);
+    QFETCH(QString, payload);
+    const Arrival split = splitArrival(arrival);
+    QCOMPARE(split.kind, kind);
+    QCOMPARE(split.payload, payload);
+}
+
+void tst_wire::commands_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<CommandKind>("kind");
+    QTest::addColumn<int>("move");
+    QTest::newRow("newgame") << "newgame" << CommandKind::NewGame << 0;
+    QTest::newRow("newYes as sent") << "newYes" << CommandKind::NewYes << 0;
+    QTest::newRow("newNo as sent") << "newNo" << CommandKind::NewNo << 0;
+    QTest::newRow("rock") << "rock" << CommandKind::Move << 1;
+    QTest::newRow("paper") << "paper" << CommandKind::Move << 2;
+    QTest::newRow("scissors") << "scissors" << CommandKind::Move << 3;
+    QTest::newRow("capitals") << "SCISSORS" << CommandKind::Move << 3;
+    QTest::newRow("mixed case") << "NewGame" << CommandKind::NewGame << 0;
+    QTest::newRow("two words") << "newgame$$cmd$$newgame" << CommandKind::None << 0;
+    QTest::newRow("cut") << "sciss" << CommandKind::None << 0;
+    QTest::newRow("blank after") << "rock " << CommandKind::None << 0;
+    QTest::newRow("blank before") << " rock" << CommandKind::None << 0;
+    QTest::newRow("empty") << "" << CommandKind::None << 0;
+    QTest::newRow("unknown") << "surrender" << CommandKind::None << 0;
+    QTest::newRow("long") << QString(100000, u'a') << CommandKind::None << 0;
+    QTest::newRow("accented capital") << QString::fromUtf8("ROCK\u00C9") << CommandKind::None << 0;
+}
+
+void tst_wire::commands()
+{
+    QFETCH(QString, payload);
+    QFETCH(CommandKind, kind);
+    QFETCH(int, move);
+    const Command command = parseCommand(payload);
+    QCOMPARE(command.kind, kind);
+    QCOMPARE(command.move, move);
+}
+
+void tst_wire::wireIsWindows1252_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("host's rock") << "$$cmd$$rock" << QByteArray("$$cmd$$rock");
+    QTest::newRow("accents") << QString::fromUtf8("$$msg$$café Größe") << QByteArray("$$msg$$caf\xE9 Gr\xF6\xDF" "e");
+    QTest::newRow("euro and quotes") << QString::fromUtf8("€ “x”") << QByteArray("\x80 \x93x\x94");
+    QTest::newRow("outside 1252") << QString::fromUtf8("Ж😀") << QByteArray("??");
+    QTest::newRow("line break") << "a\r\nb" << QByteArray("a\r\nb");
+}
+
+void tst_wire::wireIsWindows1252()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(toWire(text), bytes);
+    if (!bytes.contains('?'))
+        QCOMPARE(fromWire(bytes), text);
+}
+
+void tst_wire::portNumbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("isNumber");
+    QTest::newRow("default") << "1001" << 1001 << true;
+    QTest::newRow("blanks") << "  2002 " << 2002 << true;
+    QTest::newRow("sign") << "+3003" << 3003 << true;
+    QTest::newRow("negative") << "-1" << -1 << true;
+    QTest::newRow("empty") << "" << 0 << false;
+    QTest::newRow("letters") << "abc" << 0 << false;
+    QTest::newRow("trailing letters") << "1001x" << 0 << false;
+    QTest::newRow("decimal") << "1001.5" << 0 << false;
+    QTest::newRow("beyond 32 bits") << "99999999999" << 0 << false;
+}
+
+void tst_wire::portNumbers()
+{
+    QFETCH(QString, text);
+    QFETCH(int, port);
+    QFETCH(bool, isNumber);
+    const std::optional<qint32> number = portNumber(text);
+    QCOMPARE(number.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*number, port);
+}
+
+void tst_wire::chatKeepsShortEntriesWhole_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("player line") << "\r\n[Player] hello\r\n" << "\n[Player] hello\n";
+    QTest::newRow("own line") << "\r\n[You] hello" << "\n[You] hello";
+    QTest::newRow("lone CR and LF") << "a\rb\nc" << "a\nb\nc";
+    QTest::newRow("CR CR LF") << "\r\r\n" << "\n\n";
+    QTest::newRow("line at the limit") << QString(kChatLineLength, u'x') << QString(kChatLineLength, u'x');
+    QTest::newRow("line over the limit") << QString(kChatLineLength + 1, u'x')
+                                         << QString(kChatLineLength, u'x') + u'\n' + u'x';
+    QTest::newRow("no break inside a surrogate pair")
+        << QString(kChatLineLength - 1, u'x') + QString::fromUtf8("😀") + u'y'
+        << QString(kChatLineLength - 1, u'x') + QString::fromUtf8("😀") + u'\n' + u'y';
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_wire::chatKeepsShortEntriesWhole()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, inserted);
+    QCOMPARE(boundedChatText(entry), inserted);
+}
+
+void tst_wire::chatBoxAgreesWithTheWholeEntry_data()
+{
+    QTest::addColumn<QString>("entry");
+    QString manyLines;
+    for (int i = 0; i < kChatHistoryLines + 20; ++i)
+        manyLines += QStringLiteral("\r\nline %1").arg(i);
+    QTest::newRow("many lines") << manyLines;
+    QTest::newRow("one enormous line") << "\r\n[Player] " + QString(kChatLineLength * (kChatHistoryLines + 3) + 7, u'z');
+    QTest::newRow("only breaks") << QString(kChatHistoryLines * 3, u'\n');
+    QTest::newRow("exactly full") << QString(kChatHistoryLines - 1, u'\n') + u'w';
+}
+
+// What the bounded insertion leaves in a box of bounded history is what inserting the whole
+// entry would have left there, except that long lines are broken.
+void tst_wire::chatBoxAgreesWithTheWholeEntry()
+{
+    QFETCH(QString, entry);
+    QPlainTextEdit whole, bounded;
+    for (QPlainTextEdit* box : {&whole, &bounded}) {
+        box->setMaximumBlockCount(kChatHistoryLines);
+        box->setPlainText(QStringLiteral("earlier\nlast"));
+        box->moveCursor(QTextCursor::End);
+    }
+    // The whole entry with its long lines broken, the simple way.
+    QString lines = entry;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QStringList broken;
+    for (QStringView line : QStringView(lines).split(u'\n')) {
+        qsizetype at = 0;
+        do {
+            broken << line.mid(at, kChatLineLength).toString();
+            at += kChatLineLength;
+        } while (at < line.size());
+    }
+    const QString brokenEntry = broken.join(u'\n');
+    whole.insertPlainText(brokenEntry);
+    const QString text = boundedChatText(entry);
+    QVERIFY(text.count(u'\n') <= kChatHistoryLines);
+    bounded.insertPlainText(text);
+    QCOMPARE(bounded.document()->blockCount(), whole.document()->blockCount());
+    QCOMPARE(bounded.toPlainText(), whole.toPlainText());
+}
+
+QTEST_MAIN(tst_wire)
+#include "tst_wire.moc"
