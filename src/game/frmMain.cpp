@@ -30,7 +30,19 @@ using ui::twips;
 static_assert(std::is_same_v<game::SlotTexts, files::SlotTexts>, "the scoreboard and the game file share one order");
 
 namespace {
+
 constexpr auto kFourBlanks = "    ";
+
+// A step of a command that always lets the next one run.
+template <typename Action>
+ui::Step step(Action action)
+{
+    return [action] {
+        action();
+        return true;
+    };
+}
+
 }  // namespace
 
 frmMain::frmMain(Services services)
@@ -39,6 +51,7 @@ frmMain::frmMain(Services services)
       clearDialogSide_(std::make_unique<ClearDialogSide>(*this)),
       optionsSide_(std::make_unique<OptionsSide>(*this)),
       aboutSide_(std::make_unique<AboutSide>(*this)),
+      panelSide_(std::make_unique<PanelSide>(*this)),
       fileCommands_(std::make_unique<files::FileCommands>(*documentSide_, *services_.prompter))
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -62,6 +75,9 @@ void frmMain::wireControls()
     connect(Option2, &ui::OptionButton::Click, this, [this] { moveClick(game::kPaper); });
     connect(Option3, &ui::OptionButton::Click, this, [this] { moveClick(game::kScissors); });
     connect(Command1, &QPushButton::clicked, this, &frmMain::ClearGameArea);
+    connect(Command2, &QPushButton::clicked, this, &frmMain::Command2_Click);
+    connect(mnuView1p, &QAction::triggered, this, [this] { mnuView1p_Click(); });
+    connect(mnuView2p, &QAction::triggered, this, [this] { mnuView2p_Click(); });
 
     connect(mnuFileNew, &QAction::triggered, this, [this] { fileCommands_->New(); });
     connect(mnuFileOpen, &QAction::triggered, this, [this] { fileCommands_->Open(); });
@@ -131,6 +147,19 @@ void frmMain::moveClick(qint16 move)
     count(played(move));
     rewrite(played(move));
 
+    if (isTwoPlayer()) {
+        frmConnPanel& panel = connectionPanel();
+        Command2->setText(QStringLiteral("Wait..."));
+        if (panel.vConnectMode == 0) {
+            // The host only sends its move; the round is resolved when the player's result
+            // code comes back.
+            static const QString kMoveWords[] = {QStringLiteral("rock"), QStringLiteral("paper"),
+                                                 QStringLiteral("scissors")};
+            panel.SendCommand(kMoveWords[move - 1]);
+            return;
+        }
+        opponent = panel.newMyZVN;
+    }
     myPick(move, opponent);
 }
 
@@ -196,7 +225,13 @@ void frmMain::myPick(qint16 yours, qint16 mine)
         button->setEnabled(!isTwoPlayer());
         button->setValue(false);
     }
-    if (isTwoPlayer())
+    if (!isTwoPlayer())
+        return;
+    // The player tells the host how the round went; the host invites the next game.
+    frmConnPanel& panel = connectionPanel();
+    if (panel.vConnectMode == 1)
+        panel.SendCommand(hostWin);
+    else
         Command2->setText(QStringLiteral("New Game..."));
 }
 
@@ -270,6 +305,7 @@ void frmMain::makeChanges()
             mnuHelpCheat->setEnabled(keyCA1 != QLatin1String("NCH"));
             Command2->setEnabled(false);
             cpuOr2p = QStringLiteral("CPU");
+            closeConnection();
             playModeLangSets();
         }
         twoPlayerButton->setEnabled(false);
@@ -447,8 +483,82 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
         ui::runSteps({[this] { Command1->click(); return true; }}, OnError::GoOn);
     } else if (key == QLatin1String("Help")) {
     } else if (key == QLatin1String("1p")) {
+        mnuView1p_Click(OnError::GoOn);
     } else if (key == QLatin1String("2p")) {
+        mnuView2p_Click(OnError::GoOn);
     }
+}
+
+void frmMain::mnuView1p_Click(ui::OnError onError)
+{
+    if (!isTwoPlayer()) {
+        ui::runSteps({step([this] { services_.prompter->ask(this, {already1, frmCap, ui::Icon::Critical, ui::Buttons::Ok}); })},
+                     onError);
+        return;
+    }
+    ui::runSteps({
+                     step([this] { playerMode = QStringLiteral("one"); }),
+                     step([this] { mnuHelpCheat->setEnabled(keyCA1 != QLatin1String("NCH")); }),
+                     step([this] { Command2->setEnabled(false); }),
+                     step([this] { cpuOr2p = QStringLiteral("CPU"); }),
+                     step([this] { closeConnection(); }),
+                     step([this] { playModeLangSets(); }),
+                     step([this] { ClearGameArea(); }),
+                 },
+                 onError);
+}
+
+void frmMain::mnuView2p_Click(ui::OnError onError)
+{
+    if (isTwoPlayer()) {
+        ui::runSteps({step([this] { services_.prompter->ask(this, {already2, frmCap, ui::Icon::Critical, ui::Buttons::Ok}); })},
+                     onError);
+        return;
+    }
+    ui::runSteps({
+                     step([this] { loadUp = 1; }),
+                     step([this] { playerMode = QStringLiteral("two"); }),
+                     step([this] { mnuHelpCheat->setEnabled(false); }),
+                     step([this] { Command2->setEnabled(true); }),
+                     // A panel kept from an earlier game shows the mark of the role it is in.
+                     step([this] {
+                         if (panel_)
+                             cpuOr2p = panel_->vConnectMode == 1 ? QStringLiteral("1P") : QStringLiteral("2P");
+                     }),
+                     step([this] { playModeLangSets(); }),
+                     step([this] { ClearGameArea(); }),
+                     step([this] {
+                         for (ui::OptionButton* button : {Option1, Option2, Option3}) {
+                             button->setEnabled(false);
+                             button->setValue(false);
+                         }
+                     }),
+                     step([this] { connectionPanel().show(); }),
+                 },
+                 onError);
+}
+
+frmConnPanel& frmMain::connectionPanel()
+{
+    if (!panel_)
+        panel_ = std::make_unique<frmConnPanel>(*panelSide_);
+    return *panel_;
+}
+
+void frmMain::closeConnection()
+{
+    if (!panel_)
+        return;
+    panel_->wsTic.Close();
+    panel_->hide();
+}
+
+void frmMain::Command2_Click()
+{
+    // The player's button invites nothing; the host's asks for a new game whatever it reads.
+    if (!panel_ || panel_->vConnectMode == 1)
+        return;
+    panel_->SendCommand(QStringLiteral("newgame"));
 }
 
 bool frmMain::saveGame() { return fileCommands_->Save(); }
@@ -519,6 +629,8 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (doneSomething != 0 && fileCommands_->savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
         saveGame();
     shutDown_ = true;
+    if (panel_)
+        panel_->wsTic.Close();
     // Every other window goes, newest first; the connection panel last.
     for (auto it = loadOrder_.crbegin(); it != loadOrder_.crend(); ++it) {
         if (*it == options_.get())
@@ -529,6 +641,7 @@ void frmMain::closeEvent(QCloseEvent* event)
             delete it->data();
     }
     loadOrder_.clear();
+    panel_.reset();
     event->accept();
 }
 

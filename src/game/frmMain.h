@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Scoreboard.h"
+#include "ui/Command.h"
 #include "ui/Controls.h"
 #include "ui/Picture.h"
 
@@ -18,6 +19,7 @@ class QPushButton;
 class QToolBar;
 class QUrl;
 class frmClrDlg;
+class frmConnPanel;
 class frmNewOptions;
 
 namespace about {
@@ -62,8 +64,13 @@ public:
     void playModeLangSets();
     bool isTwoPlayer() const { return playerMode == QLatin1String("two"); }
 
+    // Play modes, from the View menu; the toolbar passes over errors of single steps.
+    void mnuView1p_Click(ui::OnError onError = ui::OnError::Stop);
+    void mnuView2p_Click(ui::OnError onError = ui::OnError::Stop);
+
     // Commands of the menus, the toolbar and the buttons.
     void tbToolBar_ButtonClick(const QString& key);
+    void Command2_Click();
     QAction* toolbarButton(const QString& key) const;
     void showOptions();
     void showAbout();
@@ -83,8 +90,10 @@ public:
     frmNewOptions* optionsDialog() const { return options_.get(); }
     // The About window while it is open.
     about::frmAbout* aboutWindow() const;
+    // The connection panel, created on first need and kept until shutdown.
+    frmConnPanel& connectionPanel();
     // The connection panel if it has been created; asking never creates it.
-    QWidget* connectionPanelIfLoaded() const { return connectionPanel_; }
+    frmConnPanel* connectionPanelIfLoaded() const { return panel_.get(); }
 
     // Designed sizes, in twips, of the whole window with its frame.
     static constexpr int kHeightTwips = 5535;
@@ -153,6 +162,7 @@ private:
     class ClearDialogSide;
     class OptionsSide;
     class AboutSide;
+    class PanelSide;
 
     // Building the window: frmMainLayout.cpp.
     void buildClientArea();
@@ -175,12 +185,15 @@ private:
     void mirrorIntoClearDialog();
     void createOptions();
     void optionsClosed();
+    // The connection's end when one-player mode returns: the socket closed, the panel hidden.
+    void closeConnection();
 
     Services services_;
     std::unique_ptr<DocumentSide> documentSide_;
     std::unique_ptr<ClearDialogSide> clearDialogSide_;
     std::unique_ptr<OptionsSide> optionsSide_;
     std::unique_ptr<AboutSide> aboutSide_;
+    std::unique_ptr<PanelSide> panelSide_;
     std::unique_ptr<files::FileCommands> fileCommands_;
     std::array<ui::Label*, game::kSlotCount> scoreLabels_{};
     int designWidthTwips_ = kNarrowWidthTwips;
@@ -191,5 +204,6 @@ private:
     QPointer<about::frmAbout> about_;
     // Dialogs in the order they were created, for the shutdown's newest-first unloading.
     QList<QPointer<QWidget>> loadOrder_;
-    QPointer<QWidget> connectionPanel_;
+    // Unloaded last of all.
+    std::unique_ptr<frmConnPanel> panel_;
 };

@@ -9,8 +9,12 @@
 #include "game/ClearDialogTable.h"
 #include "game/frmMain.h"
 #include "lang/OptionsTable.h"
+#include "net/GameTable.h"
+#include "net/frmConnPanel.h"
+#include "ui/Prompter.h"
 
 #include <QPointer>
+#include <QPushButton>
 
 class frmMain::DocumentSide final : public files::GameDocument {
 public:
@@ -76,6 +80,27 @@ public:
     explicit AboutSide(frmMain& main) : m(main) {}
 
     QWidget* ownerWindow() override { return &m; }
+
+private:
+    frmMain& m;
+};
+
+class frmMain::PanelSide final : public net::GameTable {
+public:
+    explicit PanelSide(frmMain& main) : m(main) {}
+
+    qint16 loadUp() const override { return m.loadUp; }
+    void setLoadUp(qint16 value) override { m.loadUp = value; }
+    QString keySL1() const override { return m.keySL1; }
+    QString frmCap() const override { return m.frmCap; }
+    void setCpuOr2p(const QString& mark) override { m.cpuOr2p = mark; }
+    void setCommand2Caption(const QString& caption) override { m.Command2->setText(caption); }
+    std::array<ui::OptionButton*, 3> moveButtons() override { return {m.Option1, m.Option2, m.Option3}; }
+    void setLabel2(const QString& text) override { m.Label2->setCaption(text); }
+    void myPick(qint16 yours, qint16 mine) override { m.myPick(yours, mine); }
+    void ClearGameArea() override { m.ClearGameArea(); }
+    ui::Prompter& prompter() override { return *m.services_.prompter; }
+    QWidget* window() override { return &m; }
 
 private:
     frmMain& m;
