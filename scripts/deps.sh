@@ -5,7 +5,10 @@ set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(desktop-file-utils appstream shared-mime-info libglib2.0-bin)
+    packages+=(desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev)
+fi
+if [ "${1:-}" = "--package" ]; then
+    packages+=(dpkg-dev)
 fi
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
