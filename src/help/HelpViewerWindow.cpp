@@ -265,6 +265,7 @@ void HelpViewerWindow::setBook(std::unique_ptr<HelpBook> book)
 {
     browser->setBook(book.get());
     m_book = std::move(book);
+    m_pageShown = false;
     browser->clear();
     browser->clearHistory();
     lstSearchResults->clear();
@@ -298,6 +299,14 @@ bool HelpViewerWindow::showTopic(const QString& topicPath)
     if (!m_book || topicPath.isEmpty() || !m_book->hasTopic(topicPath))
         return false;
     browser->setSource(topicUrl(topicPath), QTextDocument::HtmlResource);
+    if (!m_pageShown) {
+        // The browser still knows the address of the last book's page and would keep that
+        // page for the same address; the first page of a book is read afresh, and the way
+        // back starts with it.
+        m_pageShown = true;
+        browser->reload();
+        browser->clearHistory();
+    }
     return true;
 }
 
@@ -309,6 +318,8 @@ void HelpViewerWindow::showFirstPage()
 
 QString HelpViewerWindow::currentTopic() const
 {
+    if (!m_pageShown)
+        return {};
     const QUrl source = browser->source();
     return source.isEmpty() ? QString() : topicOf(source);
 }

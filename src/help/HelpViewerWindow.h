@@ -90,6 +90,7 @@ private:
     void selectContentsItem(const QString& topicPath);
 
     std::unique_ptr<HelpBook> m_book;
+    bool m_pageShown = false;
 };
 
 // A small window at a screen point with one text, closed by any click or key.
