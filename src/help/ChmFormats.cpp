@@ -3,6 +3,7 @@
 #include "help/HtmlScan.h"
 #include "help/Sitemap.h"
 
+#include <QSet>
 #include <QtEndian>
 
 namespace help {
@@ -174,7 +175,8 @@ bool matchesAllWords(const QString& text, const QString& query)
     const QStringList wanted = words(query);
     if (wanted.isEmpty())
         return false;
-    const QStringList have = words(text);
+    const QStringList textWords = words(text);
+    const QSet<QString> have(textWords.cbegin(), textWords.cend());
     for (const QString& word : wanted)
         if (!have.contains(word))
             return false;

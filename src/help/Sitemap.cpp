@@ -214,8 +214,10 @@ QString topicPath(QStringView link)
     QString path = rest.toString();
     path.replace(u'\\', u'/');
     QStringList parts;
-    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u".")
+    // Blanks around a folder or file name are the link's layout, not part of the name.
+    for (const QString& raw : path.split(u'/', Qt::SkipEmptyParts)) {
+        const QString part = raw.trimmed();
+        if (part.isEmpty() || part == u".")
             continue;
         if (part == u"..") {
             if (!parts.isEmpty())

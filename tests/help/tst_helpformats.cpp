@@ -182,6 +182,8 @@ void tst_helpformats::topicPaths_data()
     QTest::newRow("ms-its") << "ms-its:zvn.chm::/a.htm" << "/a.htm";
     QTest::newRow("storage prefix") << "mk:@MSITStore:C:\\Help\\zvn.chm::/sub/a.htm" << "/sub/a.htm";
     QTest::newRow("blanks") << "  a.htm  " << "/a.htm";
+    QTest::newRow("blanks around names") << "help / my page.htm ?x" << "/help/my page.htm";
+    QTest::newRow("blanks after the file") << "zvn.chm:: /a.htm" << "/a.htm";
     QTest::newRow("web address") << "http://example.org/x.htm" << "http://example.org/x.htm";
     QTest::newRow("mail") << "mailto:team@example.org" << "mailto:team@example.org";
     QTest::newRow("drive letter is a path") << "C:\\Help\\a.htm" << "/C:/Help/a.htm";
