@@ -12,7 +12,7 @@
 #include <optional>
 
 // A small layer over the Windows registry, enough to write the game file type's class
-// entries. The calls go through a replaceable backend: the system's registry on
+// entries and to keep the system's list of help files. The calls go through a replaceable backend: the system's registry on
 // Windows, an in-memory registry everywhere else and in tests.
 namespace files {
 
