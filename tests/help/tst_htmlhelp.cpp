@@ -128,6 +128,7 @@ private slots:
     void registerRefusedShowsErrorNumber();
     void checkRegistryPassesOverLongValues();
     void keyInfoAndInstalled();
+    void registryLayerListsAndDeletesValues();
 
     void programFolderRule_data();
     void programFolderRule();
@@ -933,6 +934,47 @@ void tst_htmlhelp::keyInfoAndInstalled()
     files::CreateRegistryKey(QStringLiteral("Only\\Here"), files::RegistryRoot{files::kCurrentUserKey, QString()});
     QCOMPARE(help().GetKeyInfo(QStringLiteral("Only\\Here"), 0), false);
     QCOMPARE(help().GetKeyInfo(QStringLiteral("SOFTWARE\\Missing"), 0), false);
+}
+
+void tst_htmlhelp::registryLayerListsAndDeletesValues()
+{
+    files::RegistryKey writer = 0;
+    QCOMPARE(m_registry.createKey(files::kLocalMachineKey, QStringLiteral("Software\\Test"), files::kRegistrySetValue,
+                                  &writer),
+             files::kRegistryOk);
+    files::SetRegistryValue(writer, QStringLiteral("Zvn.Chm"), files::kRegSz, QStringLiteral("C:\\Help\\"));
+    files::SetRegistryValue(writer, QStringLiteral("count"), files::kRegDword, 3);
+
+    QString name;
+    quint32 type = 0;
+    QByteArray data;
+    // Listing needs the right to query values.
+    QCOMPARE(m_registry.enumValue(writer, 0, &name, &type, &data), files::kRegistryAccessDenied);
+
+    files::RegistryKey reader = 0;
+    QCOMPARE(m_registry.openKey(files::kLocalMachineKey, QStringLiteral("SOFTWARE\\TEST"), files::kRegistryRead, &reader),
+             files::kRegistryOk);
+    QStringList names;
+    quint32 index = 0;
+    while (m_registry.enumValue(reader, index, &name, &type, &data) == files::kRegistryOk) {
+        names << name;
+        if (name == u"Zvn.Chm") {
+            QCOMPARE(type, files::kRegSz);
+            QCOMPARE(data, QByteArray("C:\\Help\\\0", 9));
+        }
+        ++index;
+    }
+    QCOMPARE(names, (QStringList{"count", "Zvn.Chm"}));
+    QCOMPARE(m_registry.enumValue(reader, index, &name, &type, &data), files::kRegistryNoMoreItems);
+
+    // Deleting needs the right to set values, and finds the name without regard to case.
+    QCOMPARE(m_registry.deleteValue(reader, QStringLiteral("zvn.chm")), files::kRegistryAccessDenied);
+    QCOMPARE(m_registry.deleteValue(writer, QStringLiteral("zvn.chm")), files::kRegistryOk);
+    QCOMPARE(m_registry.deleteValue(writer, QStringLiteral("zvn.chm")), files::kRegistryNotFound);
+    QVERIFY(!m_registry.value(QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Test"), QStringLiteral("Zvn.Chm")));
+    m_registry.closeKey(reader);
+    m_registry.closeKey(writer);
+    QCOMPARE(m_registry.enumValue(reader, 0, &name, &type, &data), files::kRegistryInvalidHandle);
 }
 
 void tst_htmlhelp::programFolderRule_data()
