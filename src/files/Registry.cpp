@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -26,6 +28,14 @@ QString predefinedName(RegistryKey key)
         return QStringLiteral("HKEY_CLASSES_ROOT");
     if (key == kCurrentUserKey)
         return QStringLiteral("HKEY_CURRENT_USER");
+    if (key == kLocalMachineKey)
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
+    if (key == kUsersKey)
+        return QStringLiteral("HKEY_USERS");
+    if (key == kCurrentConfigKey)
+        return QStringLiteral("HKEY_CURRENT_CONFIG");
+    if (key == kDynDataKey)
+        return QStringLiteral("HKEY_DYN_DATA");
     return {};
 }
 
@@ -73,6 +83,37 @@ public:
 
     qint32 closeKey(RegistryKey key) override { return qint32(RegCloseKey(toHkey(key))); }
 
+    qint32 enumValue(RegistryKey key, quint32 index, QString* name, quint32* type, QByteArray* data) override
+    {
+        // A value name holds at most 16383 characters; the data may be any size, so a
+        // call that finds the buffer too small is repeated with the size it asked for.
+        QByteArray nameBuffer(16384, '\0');
+        QByteArray dataBuffer(4096, '\0');
+        for (;;) {
+            DWORD nameLength = DWORD(nameBuffer.size());
+            DWORD dataSize = DWORD(dataBuffer.size());
+            DWORD valueType = 0;
+            const LONG rc = RegEnumValueA(toHkey(key), DWORD(index), nameBuffer.data(), &nameLength, nullptr,
+                                          &valueType, reinterpret_cast<BYTE*>(dataBuffer.data()), &dataSize);
+            if (rc == ERROR_MORE_DATA && dataSize > DWORD(dataBuffer.size())) {
+                dataBuffer.resize(qsizetype(dataSize));
+                continue;
+            }
+            if (rc == ERROR_SUCCESS) {
+                *name = QString::fromLocal8Bit(nameBuffer.constData(), qsizetype(nameLength));
+                *type = quint32(valueType);
+                *data = dataBuffer.left(qsizetype(dataSize));
+            }
+            return qint32(rc);
+        }
+    }
+
+    qint32 deleteValue(RegistryKey key, const QString& valueName) override
+    {
+        const QByteArray name = singleByte(valueName);
+        return qint32(RegDeleteValueA(toHkey(key), name.constData()));
+    }
+
 private:
     // The predefined keys by their own names, so that no assumption about how a
     // handle's bits widen on this build can send a write elsewhere.
@@ -82,6 +123,14 @@ private:
             return HKEY_CLASSES_ROOT;
         if (key == kCurrentUserKey)
             return HKEY_CURRENT_USER;
+        if (key == kLocalMachineKey)
+            return HKEY_LOCAL_MACHINE;
+        if (key == kUsersKey)
+            return HKEY_USERS;
+        if (key == kCurrentConfigKey)
+            return HKEY_CURRENT_CONFIG;
+        if (key == kDynDataKey)
+            return HKEY_DYN_DATA;
         return reinterpret_cast<HKEY>(key);
     }
 };
@@ -101,6 +150,13 @@ RegistryBackend& platformBackend()
 RegistryBackend* g_backend = nullptr;
 
 }  // namespace
+
+qint32 RegistryBackend::enumValue(RegistryKey, quint32, QString*, quint32*, QByteArray*)
+{
+    return kRegistryNoMoreItems;
+}
+
+qint32 RegistryBackend::deleteValue(RegistryKey, const QString&) { return kRegistryNotFound; }
 
 std::optional<QString> MemoryRegistry::resolve(RegistryKey parent, const QString& subKey, QString* spelledPath) const
 {
@@ -165,11 +221,37 @@ qint32 MemoryRegistry::setValue(RegistryKey key, const QString& valueName, quint
     const auto handle = m_open.constFind(key);
     if (handle == m_open.cend())
         return kRegistryInvalidHandle;
-    constexpr quint32 setValueRight = 0x2;
-    if (!(handle->access & setValueRight))
+    if (!(handle->access & kRegistrySetValue))
         return kRegistryAccessDenied;
-    m_keys[handle->foldedPath].values.insert(fold(valueName), Value{type, data});
+    m_keys[handle->foldedPath].values.insert(fold(valueName), NamedValue{valueName, Value{type, data}});
     return kRegistryOk;
+}
+
+qint32 MemoryRegistry::enumValue(RegistryKey key, quint32 index, QString* name, quint32* type, QByteArray* data)
+{
+    const auto handle = m_open.constFind(key);
+    if (handle == m_open.cend())
+        return kRegistryInvalidHandle;
+    if (!(handle->access & kRegistryQueryValue))
+        return kRegistryAccessDenied;
+    const auto& values = m_keys[handle->foldedPath].values;
+    if (index >= quint32(values.size()))
+        return kRegistryNoMoreItems;
+    const NamedValue& found = std::next(values.cbegin(), qsizetype(index)).value();
+    *name = found.name;
+    *type = found.value.type;
+    *data = found.value.data;
+    return kRegistryOk;
+}
+
+qint32 MemoryRegistry::deleteValue(RegistryKey key, const QString& valueName)
+{
+    const auto handle = m_open.constFind(key);
+    if (handle == m_open.cend())
+        return kRegistryInvalidHandle;
+    if (!(handle->access & kRegistrySetValue))
+        return kRegistryAccessDenied;
+    return m_keys[handle->foldedPath].values.remove(fold(valueName)) ? kRegistryOk : kRegistryNotFound;
 }
 
 qint32 MemoryRegistry::closeKey(RegistryKey key)
@@ -187,7 +269,7 @@ std::optional<MemoryRegistry::Value> MemoryRegistry::value(const QString& keyPat
     const auto found = key->values.constFind(fold(valueName));
     if (found == key->values.cend())
         return std::nullopt;
-    return *found;
+    return found->value;
 }
 
 QStringList MemoryRegistry::keyPaths() const

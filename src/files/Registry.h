@@ -12,7 +12,7 @@
 #include <optional>
 
 // A small layer over the Windows registry, enough to write the game file type's class
-// entries. The calls go through a replaceable backend: the system's registry on
+// entries and to keep the system's list of help files. The calls go through a replaceable backend: the system's registry on
 // Windows, an in-memory registry everywhere else and in tests.
 namespace files {
 
@@ -23,6 +23,10 @@ using RegistryKey = quintptr;
 // system's own headers do, so that a handle passes through unchanged on 64-bit builds.
 inline constexpr RegistryKey kClassesRootKey = RegistryKey(qintptr(qint32(0x80000000u)));
 inline constexpr RegistryKey kCurrentUserKey = RegistryKey(qintptr(qint32(0x80000001u)));
+inline constexpr RegistryKey kLocalMachineKey = RegistryKey(qintptr(qint32(0x80000002u)));
+inline constexpr RegistryKey kUsersKey = RegistryKey(qintptr(qint32(0x80000003u)));
+inline constexpr RegistryKey kCurrentConfigKey = RegistryKey(qintptr(qint32(0x80000005u)));
+inline constexpr RegistryKey kDynDataKey = RegistryKey(qintptr(qint32(0x80000006u)));
 
 inline constexpr quint32 kRegSz = 1;
 inline constexpr quint32 kRegDword = 4;
@@ -30,11 +34,21 @@ inline constexpr quint32 kRegDword = 4;
 // Query value, set value, create subkey, enumerate subkeys, notify and create link:
 // every specific right of a key and none of the standard rights.
 inline constexpr quint32 kRegistryAccess = 0x3F;
+inline constexpr quint32 kRegistryQueryValue = 0x1;
+inline constexpr quint32 kRegistrySetValue = 0x2;
+inline constexpr quint32 kRegistryCreateSubKey = 0x4;
+// Reading a key and its values: the standard read-control right with query value,
+// enumerate subkeys and notify.
+inline constexpr quint32 kRegistryRead = 0x20019;
+// Every right, the standard ones included.
+inline constexpr quint32 kRegistryAllAccess = 0xF003F;
 
 inline constexpr qint32 kRegistryOk = 0;
 inline constexpr qint32 kRegistryNotFound = 2;
 inline constexpr qint32 kRegistryAccessDenied = 5;
 inline constexpr qint32 kRegistryInvalidHandle = 6;
+inline constexpr qint32 kRegistryMoreData = 234;
+inline constexpr qint32 kRegistryNoMoreItems = 259;
 
 // The calls of the system's registry that the layer needs, with its result codes.
 class RegistryBackend {
@@ -46,6 +60,11 @@ public:
     // An empty valueName addresses the key's default value.
     virtual qint32 setValue(RegistryKey key, const QString& valueName, quint32 type, const QByteArray& data) = 0;
     virtual qint32 closeKey(RegistryKey key) = 0;
+    // The value at index (from 0) of an open key, opened with the right to query values;
+    // kRegistryNoMoreItems past the last one. The data as stored, a text's NUL included.
+    // Backends that only ever write keep the defaults: no values, nothing deleted.
+    virtual qint32 enumValue(RegistryKey key, quint32 index, QString* name, quint32* type, QByteArray* data);
+    virtual qint32 deleteValue(RegistryKey key, const QString& valueName);
 };
 
 // A registry held in memory, with the system's rules where the layer relies on them:
@@ -62,6 +81,8 @@ public:
     qint32 openKey(RegistryKey parent, const QString& subKey, quint32 access, RegistryKey* result) override;
     qint32 setValue(RegistryKey key, const QString& valueName, quint32 type, const QByteArray& data) override;
     qint32 closeKey(RegistryKey key) override;
+    qint32 enumValue(RegistryKey key, quint32 index, QString* name, quint32* type, QByteArray* data) override;
+    qint32 deleteValue(RegistryKey key, const QString& valueName) override;
 
     // Paths are full, from the predefined key: "HKEY_CURRENT_USER\Software\Classes".
     bool hasKey(const QString& path) const;
@@ -73,10 +94,15 @@ public:
     int openKeyCount() const { return int(m_open.size()); }
 
 private:
+    struct NamedValue {
+        // The spelling the value was last written with, which enumeration gives back.
+        QString name;
+        Value value;
+    };
     struct Key {
         QString path;
-        // Folded value name -> value; the name's spelling is not needed by anyone.
-        QMap<QString, Value> values;
+        // Folded value name -> value.
+        QMap<QString, NamedValue> values;
     };
     struct Handle {
         QString foldedPath;

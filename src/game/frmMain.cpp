@@ -5,6 +5,7 @@
 #include "game/Round.h"
 #include "game/frmClrDlg.h"
 #include "game/frmMainSides.h"
+#include "help/htmlhelp.h"
 #include "lang/Catalog.h"
 #include "lang/Settings.h"
 #include "lang/frmNewOptions.h"
@@ -91,6 +92,8 @@ void frmMain::wireControls()
     connect(mnuPopOptions, &QAction::triggered, this, &frmMain::showOptions);
     connect(mnuViewStats, &QAction::triggered, this, &frmMain::clearStatistics);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::showAbout);
+    connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
+    connect(mnuPopHelp, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(Picture7, &ui::Picture::DblClick, this, &frmMain::clearStatistics);
     connect(Picture11, &ui::Picture::Click, this, &frmMain::moreStatistics);
     connect(Picture12, &ui::Picture::Click, this, &frmMain::lessStatistics);
@@ -482,6 +485,7 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
     } else if (key == QLatin1String("x7")) {
         ui::runSteps({[this] { Command1->click(); return true; }}, OnError::GoOn);
     } else if (key == QLatin1String("Help")) {
+        ui::runSteps({step([this] { mnuHelpContents_Click(); })}, OnError::GoOn);
     } else if (key == QLatin1String("1p")) {
         mnuView1p_Click(OnError::GoOn);
     } else if (key == QLatin1String("2p")) {
@@ -572,6 +576,15 @@ void frmMain::showOptions()
     options_->show();
 }
 
+void frmMain::mnuHelpContents_Click()
+{
+    if (!help_)
+        help_ = std::make_unique<help::htmlhelp>(*services_.prompter);
+    // The help object completes the name to a full path; it is given the bare name each time.
+    help_->CHMFile = QStringLiteral("zvn.chm");
+    help_->HHDisplayContents(0);
+}
+
 void frmMain::showAbout()
 {
     about_ = about::frmAbout::open(*aboutSide_, services_.openUrl);
@@ -641,6 +654,9 @@ void frmMain::closeEvent(QCloseEvent* event)
             delete it->data();
     }
     loadOrder_.clear();
+    // Our help viewer is a window of this program: left open, it would keep the program running.
+    if (help_)
+        help_->HHClose();
     panel_.reset();
     event->accept();
 }

@@ -28,6 +28,9 @@ class frmAbout;
 namespace files {
 class FileCommands;
 }
+namespace help {
+class htmlhelp;
+}
 namespace ui {
 class Prompter;
 class StatusBar;
@@ -74,6 +77,8 @@ public:
     QAction* toolbarButton(const QString& key) const;
     void showOptions();
     void showAbout();
+    // Help > Contents, F1, the pop-up's Help and the toolbar's Help: the help file's contents.
+    void mnuHelpContents_Click();
     void clearStatistics();
     void moreStatistics();
     void lessStatistics();
@@ -88,6 +93,8 @@ public:
     frmClrDlg* clearDialogIfLoaded() const { return clrDlg_.get(); }
     // The Options dialog while it exists; it is destroyed on every close.
     frmNewOptions* optionsDialog() const { return options_.get(); }
+    // Created on the first use of the help, kept until the window goes.
+    help::htmlhelp* helpObject() const { return help_.get(); }
     // The About window while it is open.
     about::frmAbout* aboutWindow() const;
     // The connection panel, created on first need and kept until shutdown.
@@ -202,6 +209,7 @@ private:
     std::unique_ptr<frmClrDlg> clrDlg_;
     // Destroys itself when it closes.
     QPointer<about::frmAbout> about_;
+    std::unique_ptr<help::htmlhelp> help_;
     // Dialogs in the order they were created, for the shutdown's newest-first unloading.
     QList<QPointer<QWidget>> loadOrder_;
     // Unloaded last of all.

@@ -1,5 +1,8 @@
 #include "about/frmAbout.h"
 #include "game/frmMain.h"
+#include "help/HelpViewerWindow.h"
+#include "help/ProgramFolder.h"
+#include "help/htmlhelp.h"
 #include "lang/Settings.h"
 #include "support/TestSupport.h"
 #include "ui/StatusBar.h"
@@ -9,7 +12,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QDir>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -43,6 +50,8 @@ private slots:
     void exitPrompt_data();
     void exitPrompt();
     void aboutFromTheHelpMenu();
+    void helpContents_data();
+    void helpContents();
     void firstStartStoresTheRegistrationFlag_data();
     void firstStartStoresTheRegistrationFlag();
 
@@ -553,6 +562,67 @@ void tst_mainwindow::aboutFromTheHelpMenu()
     w.mnuHelpAbout->trigger();
     QVERIFY(w.aboutWindow());
     QVERIFY(w.aboutWindow() != about.data());
+}
+
+void tst_mainwindow::helpContents_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("fileThere");
+    for (const char* how : {"menu", "F1", "pop-up", "toolbar"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, help file there").arg(QLatin1String(how)))) << how << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, help file missing").arg(QLatin1String(how)))) << how << false;
+    }
+}
+
+void tst_mainwindow::helpContents()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, fileThere);
+    QTemporaryDir folder;
+    help::setProgramFolder(folder.path());
+    const auto restore = qScopeGuard([] { help::setProgramFolder(QString()); });
+    if (fileThere)
+        QVERIFY(QFile::copy(QStringLiteral(ZORVANE_HELP_FILE), QDir(folder.path()).filePath(QStringLiteral("zvn.chm"))));
+    if (help::HelpViewerWindow* open = help::qtViewer().window())
+        open->close();
+
+    frmMain& w = start();
+    // Twice: each request is checked and answered anew.
+    for (int request = 1; request <= 2; ++request) {
+        if (how == QLatin1String("menu")) {
+            w.mnuHelpContents->trigger();
+        } else if (how == QLatin1String("F1")) {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QTest::keyClick(&w, Qt::Key_F1);
+        } else if (how == QLatin1String("pop-up")) {
+            w.mnuPopHelp->trigger();
+        } else {
+            w.toolbarButton(QStringLiteral("Help"))->trigger();
+        }
+        const QString fullPath = QDir::toNativeSeparators(QDir(folder.path()).filePath(QStringLiteral("zvn.chm")));
+        QCOMPARE(w.helpObject()->CHMFile, fullPath);
+        if (fileThere) {
+            help::HelpViewerWindow* viewer = help::qtViewer().window();
+            QVERIFY(viewer && viewer->isVisible());
+            QCOMPARE(viewer->tabNavigation->currentIndex(), 0);
+            QVERIFY(viewer->treeContents->topLevelItemCount() > 0);
+            QVERIFY(!viewer->currentTopic().isEmpty());
+            QVERIFY(fixture_->prompter.messages.isEmpty());
+        } else {
+            QVERIFY(!help::qtViewer().window() || !help::qtViewer().window()->isVisible());
+            QCOMPARE(fixture_->prompter.messages.size(), request);
+            const ui::MessageRequest& told = fixture_->prompter.messages.constLast();
+            QCOMPARE(told.title, QStringLiteral("HTML Help Class"));
+            QCOMPARE(told.icon, ui::Icon::Exclamation);
+            QCOMPARE(told.text, QStringLiteral("The file ") + fullPath +
+                                    QStringLiteral(" does not exist.\nPlease make sure the correct path and file "
+                                                   "name have been specified."));
+        }
+    }
+    // The help goes with the program.
+    QVERIFY(w.close());
+    QVERIFY(!help::qtViewer().window() || !help::qtViewer().window()->isVisible());
 }
 
 void tst_mainwindow::firstStartStoresTheRegistrationFlag_data()

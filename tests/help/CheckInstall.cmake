@@ -1,0 +1,21 @@
+# Installs the build into PREFIX and checks that the help file sits in the data folder the
+# installed program works out from its bin folder, and is the file the build compiled.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${rc}")
+endif()
+if(NOT EXISTS ${PREFIX}/${BINDIR}/zorvane)
+    message(FATAL_ERROR "no program in ${PREFIX}/${BINDIR}")
+endif()
+set(installed ${PREFIX}/${DATADIR}/zorvane/zvn.chm)
+if(NOT EXISTS ${installed})
+    message(FATAL_ERROR "no help file at ${installed}")
+endif()
+file(SHA256 ${installed} installed_hash)
+file(SHA256 ${BUILD}/zvn.chm built_hash)
+if(NOT installed_hash STREQUAL built_hash)
+    message(FATAL_ERROR "the installed help file differs from the built one")
+endif()
+file(REMOVE_RECURSE ${PREFIX})
