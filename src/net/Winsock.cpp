@@ -143,13 +143,17 @@ void Winsock::socketStateChanged(QAbstractSocket::SocketState socketState)
         state_ = sckClosing;
         break;
     case QAbstractSocket::UnconnectedState: {
-        // What arrived just before the end is still delivered.
-        if (connection_->bytesAvailable() > 0)
-            readArrival();
+        QTcpSocket* socket = connection_;
         // The error is set before the state changes, but reported only after it.
-        const QAbstractSocket::SocketError error = connection_->error();
-        const bool failed = error != QAbstractSocket::UnknownSocketError && error != QAbstractSocket::RemoteHostClosedError;
+        const QAbstractSocket::SocketError error = socket->error();
+        // What arrived just before the end is still delivered.
+        if (socket->bytesAvailable() > 0)
+            readArrival();
+        // The arrival's handler may have closed or started anew.
+        if (connection_ != socket)
+            break;
         dropConnection();
+        const bool failed = error != QAbstractSocket::UnknownSocketError && error != QAbstractSocket::RemoteHostClosedError;
         state_ = failed ? sckError : sckClosed;
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "files/Cp1252.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace net {
@@ -93,8 +94,10 @@ std::optional<qint32> portNumber(QStringView text)
     return value;
 }
 
-QString boundedChatText(QStringView entry)
+QString boundedChatText(QStringView entry, int historyLines, int lineLength)
 {
+    historyLines = std::max(historyLines, 1);
+    lineLength = std::max(lineLength, 1);
     // Pieces of lines, newest first, gathered from the end so that a flood costs no more
     // than the part of it the box keeps.
     struct Piece {
@@ -108,11 +111,11 @@ QString boundedChatText(QStringView entry)
         qsizetype start = end;
         while (start > 0 && !isBreak(entry[start - 1]))
             --start;
-        // A long line breaks at every kChatLineLength characters from its start, never inside
+        // A long line breaks at every lineLength characters from its start, never inside
         // a surrogate pair.
         std::vector<qsizetype> bounds{start};
-        for (qsizetype at = start; end - at > kChatLineLength;) {
-            at += kChatLineLength;
+        for (qsizetype at = start; end - at > lineLength;) {
+            at += lineLength;
             if (entry[at - 1].isHighSurrogate() && entry[at].isLowSurrogate())
                 ++at;
             if (at >= end)
@@ -120,7 +123,7 @@ QString boundedChatText(QStringView entry)
             bounds.push_back(at);
         }
         for (auto b = bounds.size(); b-- > 0;) {
-            if (pieces.size() == size_t(kChatHistoryLines)) {
+            if (pieces.size() == size_t(historyLines)) {
                 cut = true;
                 break;
             }

@@ -74,10 +74,10 @@ std::optional<qint32> portNumber(QStringView text);
 inline constexpr int kChatHistoryLines = 5000;
 inline constexpr int kChatLineLength = 1000;
 
-// The text to insert at the end of a chat box holding at most kChatHistoryLines lines, so
-// that the box shows what inserting the whole entry would have left in it. Line breaks are
-// those of a text document (CR LF, CR, LF, paragraph separator) and come out as LF; lines
-// longer than kChatLineLength are broken; lines the box would drop at once are left out.
-QString boundedChatText(QStringView entry);
+// The text to insert at the end of a chat box holding at most historyLines lines, so that
+// the box shows what inserting the whole entry would have left in it. Line breaks are those
+// of a text document (CR LF, CR, LF, paragraph separator) and come out as LF; lines longer
+// than lineLength are broken; lines the box would drop at once are left out.
+QString boundedChatText(QStringView entry, int historyLines = kChatHistoryLines, int lineLength = kChatLineLength);
 
 }  // namespace net

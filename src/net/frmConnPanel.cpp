@@ -154,6 +154,8 @@ void frmConnPanel::buildControls()
         auto* option = new ui::OptionButton(QStringLiteral("optMode"), QString::fromUtf8(roles[i]), connectPage);
         option->setProperty("Index", i);
         place(option, roleRects[i].x(), roleRects[i].y(), roleRects[i].width(), roleRects[i].height());
+        // The host's caption is drawn over two lines.
+        option->setWordWrap(i == 0);
         optMode[size_t(i)] = option;
     }
     optMode[0]->setChecked(true);
@@ -169,6 +171,8 @@ void frmConnPanel::buildControls()
     cmdAdvanced = button(QStringLiteral("cmdAdvanced"), connectPage, kShowPort, 5535, 2040, 375, 435);
     cmdAdvanced->setFont(ui::designFont(ui::Face::SansSerif, 18));
     lblPort = label(QStringLiteral("lblPort"), connectPage, "&IP Socket Port:", 5640, 1680, 1080, 195);
+    // Drawn for a narrower face than most desktops have; there is room on its right.
+    placed_.back().grows = true;
     txtPort = line(QStringLiteral("txtPort"), connectPage, "1001", 6030, 2010, 1095, 285);
     lblPort->hide();
     txtPort->hide();
@@ -207,7 +211,12 @@ void frmConnPanel::placeOnPages()
     // by moving up by the page's own offset.
     for (const Placed& p : placed_) {
         const QPoint pageOffset = p.control->parentWidget()->mapTo(SSTab1, QPoint(0, 0));
-        p.control->setGeometry(p.designed.translated(-pageOffset));
+        QRect place = p.designed.translated(-pageOffset);
+        if (p.grows) {
+            const int room = p.control->parentWidget()->width() - place.x() - 2;
+            place.setWidth(std::max(place.width(), std::min(p.control->sizeHint().width(), room)));
+        }
+        p.control->setGeometry(place);
     }
 }
 

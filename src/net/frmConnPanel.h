@@ -98,6 +98,8 @@ private:
     struct Placed {
         QWidget* control;
         QRect designed;
+        // Widens, as far as the container allows, when its text needs more room than designed.
+        bool grows = false;
     };
     std::vector<Placed> placed_;
     QStackedWidget* pageStack_ = nullptr;

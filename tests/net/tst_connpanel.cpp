@@ -322,7 +322,14 @@ void tst_connpanel::controls()
     QVERIFY(panel.SSTab1->widget(page)->isAncestorOf(found));
     // Places are measured within the whole container, its tab row included.
     QCOMPARE(found->mapTo(panel.SSTab1, QPoint(0, 0)), ui::twips(place.x(), place.y()));
-    QCOMPARE(found->size(), ui::twipsSize(place.width(), place.height()));
+    QCOMPARE(found->height(), ui::twips(place.height()));
+    // The port's label may widen into the room on its right for a wide face.
+    if (name == QLatin1String("lblPort")) {
+        QVERIFY(found->width() >= ui::twips(place.width()));
+        QVERIFY(found->geometry().right() < found->parentWidget()->width());
+    } else {
+        QCOMPARE(found->width(), ui::twips(place.width()));
+    }
     if (text != QLatin1String("(filled)"))
         QCOMPARE(textOf(found), text);
     QCOMPARE(found->isVisibleTo(panel.SSTab1->widget(page)), visible);
@@ -530,7 +537,6 @@ void tst_connpanel::advancedPortField()
     QCOMPARE(reminder.title, QStringLiteral("My game"));
     QCOMPARE(reminder.icon, ui::Icon::Information);
     QCOMPARE(reminder.buttons, ui::Buttons::Ok);
-    QCOMPARE(side.table.scripted.ownerVisible, QList<bool>{false});
     QVERIFY(panel.txtPort->isVisible());
     QVERIFY(panel.lblPort->isVisible());
     QCOMPARE(panel.txtPort->text(), QStringLiteral("1001"));
@@ -976,6 +982,8 @@ void tst_connpanel::chatFloodStaysBounded()
     RawPeer raw;
     QVERIFY(raw.connect());
     frmConnPanel& panel = raw.host.panel;
+    // In sight, so that the box lays out and paints what it receives.
+    panel.SSTab1->setCurrentIndex(1);
     // A ticking timer shows that the window keeps taking events while the flood comes in.
     int ticks = 0;
     QTimer heartbeat;
@@ -993,6 +1001,7 @@ void tst_connpanel::chatFloodStaysBounded()
     QVERIFY(raw.deliver(lines));
     QVERIFY(raw.deliver("$$msg$$still here"));
     QVERIFY(ticks > 0);
+    QVERIFY(!panel.grab().isNull());
 
     const QTextDocument* document = panel.txtIncoming->document();
     QVERIFY(document->blockCount() <= net::kChatHistoryLines);

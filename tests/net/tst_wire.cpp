@@ -27,6 +27,8 @@ private slots:
     void portNumbers();
     void chatKeepsShortEntriesWhole_data();
     void chatKeepsShortEntriesWhole();
+    void chatCutsToTheHistory_data();
+    void chatCutsToTheHistory();
     void chatBoxAgreesWithTheWholeEntry_data();
     void chatBoxAgreesWithTheWholeEntry();
 };
@@ -228,6 +230,29 @@ void tst_wire::chatKeepsShortEntriesWhole()
     QFETCH(QString, entry);
     QFETCH(QString, inserted);
     QCOMPARE(boundedChatText(entry), inserted);
+}
+
+void tst_wire::chatCutsToTheHistory_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("inserted");
+    QTest::newRow("fits") << "a\r\nb\r\nc" << 3 << 10 << "a\nb\nc";
+    // Starts on a line of its own: every line the box keeps is then one of the entry's.
+    QTest::newRow("one line too many") << "a\r\nb\r\nc" << 2 << 10 << "\nb\nc";
+    QTest::newRow("broken line cut") << "\r\n[Player] abcdefgh" << 2 << 4 << "\ndefg\nh";
+    QTest::newRow("only the last piece") << "xxxxxxxxxyz" << 1 << 3 << "\nyz";
+    QTest::newRow("trailing break") << "one\r\ntwo\r\n" << 2 << 10 << "\ntwo\n";
+}
+
+void tst_wire::chatCutsToTheHistory()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, lines);
+    QFETCH(int, length);
+    QFETCH(QString, inserted);
+    QCOMPARE(boundedChatText(entry, lines, length), inserted);
 }
 
 void tst_wire::chatBoxAgreesWithTheWholeEntry_data()
