@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -108,6 +109,11 @@ void frmConnPanel::buildControls()
     SSTab1->addTab(connectPage, QStringLiteral("Connect"));
     SSTab1->addTab(chatPage, QStringLiteral("Chat"));
     SSTab1->setCurrentIndex(0);
+    // A hidden page lays out nothing: what arrived meanwhile is scrolled to once it shows.
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this, chatPage] {
+        if (SSTab1->currentWidget() == chatPage)
+            scrollIncomingToEnd();
+    });
     pageStack_ = SSTab1->findChild<QStackedWidget*>();
     if (pageStack_)
         pageStack_->installEventFilter(this);
@@ -412,6 +418,14 @@ void frmConnPanel::addIncoming(const QString& entry)
 {
     txtIncoming->moveCursor(QTextCursor::End);
     txtIncoming->insertPlainText(net::boundedChatText(entry));
+    scrollIncomingToEnd();
+}
+
+void frmConnPanel::scrollIncomingToEnd()
+{
+    // The newest line in view, where the insertion point is.
+    QScrollBar* bar = txtIncoming->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 QString frmConnPanel::outgoingText() const

@@ -91,6 +91,7 @@ private:
     void applyRoleCaptions(int language, bool host);
     void act(const net::Command& command);
     void addIncoming(const QString& entry);
+    void scrollIncomingToEnd();
     QString outgoingText() const;
 
     net::GameTable& table_;

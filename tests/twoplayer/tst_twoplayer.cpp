@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -171,6 +173,18 @@ void tst_twoplayer::connectAndChat()
     QTest::mouseClick(playerPanel.cmdSend, Qt::LeftButton);
     QTRY_COMPARE(hostPanel.txtIncoming->toPlainText(),
                  QStringLiteral("\n[You] ") + line + QStringLiteral("\n[Player] Bereit.\n"));
+
+    // However long the talk, the newest line is the one in view.
+    for (int i = 0; i < 20; ++i) {
+        playerPanel.txtOutgoing->setPlainText(QStringLiteral("line %1").arg(i));
+        QTest::mouseClick(playerPanel.cmdSend, Qt::LeftButton);
+    }
+    QTRY_VERIFY(hostPanel.txtIncoming->toPlainText().endsWith(QLatin1String("line 19\n")));
+    hostPanel.SSTab1->setCurrentIndex(1);
+    QScrollBar* bar = hostPanel.txtIncoming->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    QCOMPARE(playerPanel.txtIncoming->verticalScrollBar()->value(), playerPanel.txtIncoming->verticalScrollBar()->maximum());
 }
 
 void tst_twoplayer::wholeGames_data()
