@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the package from a build folder into a temporary folder and checks what it holds and
-# what it depends on. Arguments: the build folder, the cpack command.
+# what it depends on. Arguments: the build folder, the cpack command, the binary folder the
+# build installs to (scripts/package.sh builds with Debian's "games").
 set -euo pipefail
 build=$1
 cpack=$2
+bindir=$3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -20,7 +22,10 @@ esac
 failed=0
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in \
-    ./usr/bin/zorvane \
+    "./usr/$bindir/zorvane" \
+    ./usr/share/man/man6/zorvane.6.gz \
+    ./usr/share/doc/zorvane/changelog.gz \
+    ./usr/share/doc/zorvane/copyright \
     ./usr/share/applications/org.zorvane.Zorvane.desktop \
     ./usr/share/mime/packages/org.zorvane.Zorvane.xml \
     ./usr/share/metainfo/org.zorvane.Zorvane.metainfo.xml \
@@ -46,7 +51,10 @@ grep -q 'Rock, paper, scissors' <<<"$(field Description)" || { echo "description
 
 if command -v lintian >/dev/null 2>&1; then
     # Errors fail the check; warnings are printed for whoever reads the log.
-    lintian --no-tag-display-limit "$deb" | tee "$out/lintian.log" || true
+    suppress=()
+    # A test build installs to bin; only the package script's build puts the game in games.
+    [ "$bindir" = games ] || suppress=(--suppress-tags package-section-games-but-contains-no-game)
+    lintian --tag-display-limit 0 "${suppress[@]}" "$deb" | tee "$out/lintian.log" || true
     if grep -q '^E:' "$out/lintian.log"; then
         failed=1
     fi
