@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --package
 # Debian keeps games in /usr/games; the program finds its data from that layout.
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DZORVANE_BUILD_TESTS=OFF -DCMAKE_INSTALL_BINDIR=games
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DZORVANE_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_INSTALL_BINDIR=games
 cmake --build build-package -j"$(nproc)"
 cd build-package
 cpack -G DEB
