@@ -165,8 +165,11 @@ double decimalValue(BlankSkipper& scan)
             scan.advance();
         }
         qint64 written = 0;
-        for (char16_t c; isDecimalDigit(c = scan.peek()); scan.advance())
-            written = std::min(written * 10 + (c - u'0'), kExponentCap);
+        for (char16_t c; isDecimalDigit(c = scan.peek()); scan.advance()) {
+            // Tested before multiplying: once at the cap, ten times it no longer fits.
+            const int digit = c - u'0';
+            written = written > (kExponentCap - digit) / 10 ? kExponentCap : written * 10 + digit;
+        }
         exponent += negativeExponent ? -written : written;
     }
 

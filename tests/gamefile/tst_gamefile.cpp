@@ -236,6 +236,12 @@ void tst_GameFile::parse_data()
          QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("31"), QStringLiteral("1E999"), QStringLiteral("0"),
          QStringLiteral("12"), QStringLiteral("-2.5"), QStringLiteral("40000")});
 
+    const QByteArray hugeExponents = bytes(HEAD "1E10000000000000000000\r\n1E-18446744073709551616\r\n"
+                                                "1E92233720368547758080\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n");
+    row("exponents beyond 64 bits normalised", hugeExponents, true, ReadOutcome::Values,
+        replaced(replaced(replaced(counts(), 0, QStringLiteral("1E10000000000000000000")), 1, QStringLiteral("0")), 2,
+                 QStringLiteral("1E999")));
+
     const QByteArray nul = bytes(HEAD "1\0002\r\n4\0005\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n");
     row("NUL inside value lines", nul, false, ReadOutcome::Values,
         replaced(replaced(counts(), 0, QString::fromLatin1("1\0002", 3)), 1, QString::fromLatin1("4\0005", 3)));
@@ -355,6 +361,13 @@ void tst_GameFile::counters_data()
     QTest::newRow("-32768.6 is out of range") << replaced(counts(), 0, QStringLiteral("-32768.6")) << QList<int>{} << 0;
     QTest::newRow("infinity is out of range") << replaced(counts(), 2, QStringLiteral("1E999")) << QList<int>{1, 2} << 2;
     QTest::newRow("&HFFFF is out of range") << replaced(counts(), 0, QStringLiteral("&HFFFF")) << QList<int>{} << 0;
+    QTest::newRow("exponent of 10^19 is out of range")
+        << replaced(counts(), 0, QStringLiteral("1E10000000000000000000")) << QList<int>{} << 0;
+    QTest::newRow("exponent of 10 x 2^63 is out of range")
+        << replaced(counts(), 1, QStringLiteral("1E92233720368547758080")) << QList<int>{1} << 1;
+    QTest::newRow("exponent of -2^64 reads 0")
+        << replaced(counts(), 0, QStringLiteral("1E-18446744073709551616"))
+        << QList<int>{0, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13} << 12;
 }
 
 void tst_GameFile::counters()
@@ -429,6 +442,21 @@ void tst_GameFile::lenientValue_data()
     QTest::newRow("exponent past 64 bits") << QStringLiteral("1E99999999999999999999999999") << kInf;
     QTest::newRow("negative exponent past 64 bits") << QStringLiteral("1E-99999999999999999999999999") << 0.0;
     QTest::newRow("zero with huge exponent") << QStringLiteral("0E99999") << 0.0;
+    // Exponents whose digits alone overflow 64 bits must stay saturated, not wrap.
+    QTest::newRow("exponent of 10^19") << QStringLiteral("1E10000000000000000000") << kInf;
+    QTest::newRow("negative exponent of 2^64") << QStringLiteral("1E-18446744073709551616") << 0.0;
+    QTest::newRow("exponent of 10 x 2^63") << QStringLiteral("1E92233720368547758080") << kInf;
+    QTest::newRow("exponent of 2^63 - 1") << QStringLiteral("1E9223372036854775807") << kInf;
+    QTest::newRow("negative exponent of 2^63") << QStringLiteral("1E-9223372036854775808") << 0.0;
+    QTest::newRow("exponent of 2^60") << QStringLiteral("1E1152921504606846976") << kInf;
+    QTest::newRow("exponent one digit past 2^60") << QStringLiteral("1E11529215046068469760") << kInf;
+    QTest::newRow("negative value, exponent of 10^19") << QStringLiteral("-1E10000000000000000000") << -kInf;
+    QTest::newRow("negative exponent of 10^19") << QStringLiteral("1E-10000000000000000000") << 0.0;
+    QTest::newRow("small mantissa, exponent of 10^19") << QStringLiteral("0.0001E10000000000000000000") << kInf;
+    QTest::newRow("long digit run, exponent of -2^64")
+        << QStringLiteral("1") + QString(1000, u'0') + QStringLiteral("E-18446744073709551616") << 0.0;
+    QTest::newRow("exponent with 30 leading zeros") << QString(QStringLiteral("1E") + QString(30, u'0') + u'2') << 100.0;
+    QTest::newRow("exponent of 25 nines") << QStringLiteral("1E") + QString(25, u'9') << kInf;
     QTest::newRow("tie to even at 2^53") << QStringLiteral("9007199254740993") << 9007199254740992.0;
     QTest::newRow("long run just above the tie")
         << QStringLiteral("9007199254740993.") + QString(1000, u'0') + u'1' << 9007199254740994.0;
@@ -531,6 +559,8 @@ void tst_GameFile::strictInt16_data()
     QTest::newRow("rounds out of range") << QStringLiteral("32767.5") << false << 0;
     QTest::newRow("hex out of range") << QStringLiteral("&HFFFF") << false << 0;
     QTest::newRow("infinite") << QStringLiteral("1E999") << false << 0;
+    QTest::newRow("exponent of 10^19") << QStringLiteral("1E10000000000000000000") << false << 0;
+    QTest::newRow("exponent of -2^64") << QStringLiteral("1E-18446744073709551616") << true << 0;
 }
 
 void tst_GameFile::strictInt16()
