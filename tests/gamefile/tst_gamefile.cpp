@@ -86,6 +86,51 @@ bool writeBytes(const QString& fileName, const QByteArray& data)
 
 bool sameDouble(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
 
+// The most memory the process has held since start(), above what it held then; Linux keeps
+// that peak and lets a process reset it.
+class PeakMemory {
+public:
+    bool start()
+    {
+#ifdef Q_OS_LINUX
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+            return false;
+        reset.close();
+        m_base = status("VmRSS:");
+        return m_base > 0;
+#else
+        return false;
+#endif
+    }
+    qint64 growthKiB() const { return status("VmHWM:") - m_base; }
+
+private:
+    static qint64 status(const char* key)
+    {
+        QFile file(QStringLiteral("/proc/self/status"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return -1;
+        for (QByteArray line; !(line = file.readLine()).isEmpty();) {
+            if (line.startsWith(key))
+                return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
+    }
+
+    qint64 m_base = 0;
+};
+
+// A file of size bytes whose first line is a hole of NULs, which any file system that keeps
+// sparse files stores in no space; the rest is a game of one block.
+bool writeSparseGame(const QString& fileName, qint64 size)
+{
+    const QByteArray rest = "\r\n\"Copyright 2001 Zorvane Team\"\r\n1\r\n" COUNTS12;
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.seek(size - rest.size()) && file.write(rest) == rest.size() &&
+           file.flush() && file.size() == size;
+}
+
 QString describe(double value) { return QString::number(value, 'g', 17); }
 
 }  // namespace
@@ -98,7 +143,13 @@ private slots:
 
     void parse_data();
     void parse();
+    void parseInPieces_data();
+    void parseInPieces();
     void readsLastOfManyBlocksInABigFile();
+    void bigFileLoadsWithoutHoldingIt();
+    void hugeSparseFileFailsWithoutBeingRead();
+    void sizeCap_data();
+    void sizeCap();
     void readFailures_data();
     void readFailures();
 
@@ -270,6 +321,37 @@ void tst_GameFile::parse()
     QCOMPARE(toList(read.slotTexts), toList(parsed.slotTexts));
 }
 
+void tst_GameFile::parseInPieces_data() { parse_data(); }
+
+void tst_GameFile::parseInPieces()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, normalise);
+    QFETCH(ReadOutcome, outcome);
+    QFETCH(QStringList, expected);
+
+    // Cut in two at every place (a CR at the end of one piece and its LF at the start of
+    // the next included), and fed one byte at a time.
+    for (qsizetype cut = 0; cut <= data.size(); ++cut) {
+        files::GameFileScanner scanner;
+        scanner.feed(QByteArrayView(data).first(cut));
+        scanner.feed(QByteArrayView(data).sliced(cut));
+        const files::ReadResult read = scanner.finish(normalise);
+        QVERIFY2(read.outcome == outcome, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        if (outcome == ReadOutcome::Values)
+            QCOMPARE(toList(read.slotTexts), expected);
+    }
+    files::GameFileScanner scanner;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        scanner.feed(QByteArrayView());
+        scanner.feed(QByteArrayView(data).sliced(i, 1));
+    }
+    const files::ReadResult read = scanner.finish(normalise);
+    QCOMPARE(read.outcome, outcome);
+    if (outcome == ReadOutcome::Values)
+        QCOMPARE(toList(read.slotTexts), expected);
+}
+
 void tst_GameFile::readsLastOfManyBlocksInABigFile()
 {
     constexpr qsizetype kTargetSize = 50 * 1024 * 1024;
@@ -290,6 +372,86 @@ void tst_GameFile::readsLastOfManyBlocksInABigFile()
     // The same file with one more empty line starts a block that never ends.
     QVERIFY(writeBytes(fileName, data + "\r\n"));
     QCOMPARE(files::readGameFile(fileName, true).outcome, ReadOutcome::Failure);
+}
+
+void tst_GameFile::bigFileLoadsWithoutHoldingIt()
+{
+    // Written piece by piece, so that the test itself never holds the file either.
+    constexpr qint64 kTargetSize = 200 * 1024 * 1024;
+    const QByteArray block = bytes("101\r\n202\r\n303\r\n404\r\n505\r\n606\r\n707\r\n808\r\n909\r\n1000\r\n1100\r\n1200\r\n");
+    const QByteArray blocks = block.repeated(1024 * 1024 / block.size());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("big.zvn"));
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(bytes(HEAD "1\r\n")) > 0);
+        while (file.size() < kTargetSize)
+            QCOMPARE(file.write(blocks), blocks.size());
+        QVERIFY(file.write(bytes(COUNTS12)) > 0);
+    }
+    QVERIFY(QFileInfo(fileName).size() > kTargetSize);
+
+    PeakMemory peak;
+    const bool measured = peak.start();
+    const files::ReadResult read = files::readGameFile(fileName, true);
+    QCOMPARE(read.outcome, ReadOutcome::Values);
+    QCOMPARE(toList(read.slotTexts), counts());
+    if (!measured)
+        QSKIP("this system does not tell the peak memory of a process");
+    QVERIFY2(peak.growthKiB() < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peak.growthKiB())));
+}
+
+void tst_GameFile::hugeSparseFileFailsWithoutBeingRead()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("huge.zvn"));
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.resize(qint64(64) * 1024 * 1024 * 1024))
+            QSKIP("this file system keeps no sparse files of 64 GiB");
+    }
+
+    PeakMemory peak;
+    const bool measured = peak.start();
+    QCOMPARE(files::readGameFile(fileName, false).outcome, ReadOutcome::Failure);
+    QCOMPARE(files::readGameFile(fileName, true).outcome, ReadOutcome::Failure);
+    if (measured)
+        QVERIFY2(peak.growthKiB() < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peak.growthKiB())));
+}
+
+void tst_GameFile::sizeCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<ReadOutcome>("outcome");
+
+    QTest::newRow("at the cap") << files::kMaxGameFileBytes << ReadOutcome::Values;
+    QTest::newRow("one byte beyond") << files::kMaxGameFileBytes + 1 << ReadOutcome::Failure;
+}
+
+void tst_GameFile::sizeCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(ReadOutcome, outcome);
+
+    QCOMPARE(files::kMaxGameFileBytes, qint64(1) << 30);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("capped.zvn"));
+    QVERIFY(writeSparseGame(fileName, size));
+
+    PeakMemory peak;
+    const bool measured = peak.start();
+    const files::ReadResult read = files::readGameFile(fileName, false);
+    QCOMPARE(read.outcome, outcome);
+    if (outcome == ReadOutcome::Values)
+        QCOMPARE(toList(read.slotTexts), counts());
+    // Line 1 is a gigabyte long, and ignored: none of it is kept.
+    if (measured)
+        QVERIFY2(peak.growthKiB() < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peak.growthKiB())));
 }
 
 void tst_GameFile::readFailures_data()
