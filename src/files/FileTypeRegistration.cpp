@@ -1,5 +1,6 @@
 #include "files/FileTypeRegistration.h"
 
+#include "files/RegularFile.h"
 #include "files/Registry.h"
 #include "lang/Settings.h"
 
@@ -29,6 +30,9 @@ QString xdgFolder(const char* variable, const QString& underHome)
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
+    // A pipe or a device in its place is the user's: it is neither written to nor replaced.
+    if (pathKind(path) == PathKind::Other)
+        return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     // Replaced in one step, so an interrupted write never leaves half a mimeapps.list.
@@ -72,15 +76,22 @@ QByteArray preferredFirst(const QByteArray& value, const QByteArray& desktopId)
 bool makeDefault(const QString& mimeappsPath)
 {
     QByteArray current;
-    QFile file(mimeappsPath);
-    if (file.exists()) {
+    switch (pathKind(mimeappsPath)) {
+    case PathKind::Missing:
+        break;
+    case PathKind::Regular: {
         // Without the user's own lines the file must stay as it is.
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!openRegularFile(file, mimeappsPath))
             return false;
         current = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return false;
-        file.close();
+        break;
+    }
+    case PathKind::Other:
+        // Opening a pipe would wait for a writer, before the window has even appeared.
+        return false;
     }
     return writeWhole(mimeappsPath,
                       withDefaultApplication(current, QString::fromLatin1(kGameMimeType),

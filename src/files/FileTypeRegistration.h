@@ -53,7 +53,9 @@ QByteArray withDefaultApplication(const QByteArray& mimeappsList, const QString&
 
 // Writes the package, the desktop entry and the default under `folders`, then starts
 // update-mime-database and update-desktop-database when they are on PATH, without
-// waiting for them. Stops at the first file that cannot be written; false then.
+// waiting for them. Stops at the first file that cannot be written; false then. A path
+// that holds anything but a regular file (or a link to one), a pipe or a device, is such
+// a file: it is never opened, so start-up cannot wait on it.
 bool writeFreedesktopAssociation(const XdgFolders& folders, const QString& program);
 
 }  // namespace files
