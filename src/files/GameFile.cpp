@@ -387,6 +387,10 @@ bool writeGameFile(const QString& fileName, const SlotTexts& labelTexts, WriteCo
     const std::optional<QByteArray> bytes = formatGameFile(labelTexts, conversion);
     if (!bytes || fileName.isEmpty())
         return false;
+    // The rename below would put a file in the place of a pipe or a device node (as root,
+    // even of /dev/full), and say it saved: anything but a regular file is left alone.
+    if (pathKind(fileName) == PathKind::Other)
+        return false;
     // Written beside the target and renamed over it only once every byte is on disk, so a
     // full disk or a lost medium half-way leaves the previous game whole. No fallback to
     // writing in place: where no file can be created beside the target, the save fails.

@@ -179,6 +179,9 @@ private slots:
     void failedConversionLeavesOldFile();
     void failedWriteLeavesOldFile();
     void writeFailures();
+    void saveRefusesWhatIsNotAFile_data();
+    void saveRefusesWhatIsNotAFile();
+    void saveThroughALinkReplacesItsFile();
 
     void cp1252Decodes_data();
     void cp1252Decodes();
@@ -993,6 +996,62 @@ void tst_GameFile::writeFailures()
     QVERIFY(!files::writeGameFile(QString(), zeros, WriteConversion::Strict));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("folder.zvn")});
+}
+
+void tst_GameFile::saveRefusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("pipe") << false;
+    QTest::newRow("link to a pipe") << true;
+}
+
+void tst_GameFile::saveRefusesWhatIsNotAFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, throughLink);
+
+    // A pipe stands for every node that is not a file: a device is refused the same way,
+    // and none may be replaced by a file of ours.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString target = pipe;
+    if (throughLink) {
+        target = dir.filePath(QStringLiteral("link.zvn"));
+        QVERIFY(QFile::link(pipe, target));
+    }
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    const SlotTexts zeros = toSlots(QStringList(13, QStringLiteral("0")));
+    QVERIFY(!files::writeGameFile(target, zeros, WriteConversion::Strict));
+    QVERIFY(!files::writeGameFile(target, zeros, WriteConversion::Lenient));
+
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    if (throughLink)
+        QVERIFY(QFileInfo(target).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden), before);
+#else
+    QSKIP("needs named pipes");
+#endif
+}
+
+void tst_GameFile::saveThroughALinkReplacesItsFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString game = dir.filePath(QStringLiteral("game.zvn"));
+    const QString link = dir.filePath(QStringLiteral("link.zvn"));
+    QVERIFY(writeBytes(game, bytes(HEAD "9\r\n" COUNTS12)));
+    if (!QFile::link(game, link))
+        QSKIP("this file system keeps no links");
+
+    QVERIFY(files::writeGameFile(link, toSlots(QStringList(13, QStringLiteral("0"))), WriteConversion::Strict));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(game), kZeroGame);
 }
 
 void tst_GameFile::cp1252Decodes_data()
