@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace files {
 namespace {
 
@@ -167,6 +169,14 @@ QByteArray mimeTypePackage()
 
 QString desktopExecArgument(const QString& program)
 {
+    // A string value may hold no control character; line feed, tab and carriage return
+    // have escapes, the others none at all.
+    const auto inexpressible = [](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r') || c.unicode() == 0x7F;
+    };
+    if (std::any_of(program.begin(), program.end(), inexpressible))
+        return {};
+
     // First the Exec key's own quoting, then the escapes of every string value, which a
     // reader undoes before it looks at the quotes: a backslash in the path ends up as four.
     QString quoted(u'"');
@@ -197,6 +207,9 @@ QString desktopExecArgument(const QString& program)
 
 QByteArray openerDesktopEntry(const QString& program)
 {
+    const QString exec = desktopExecArgument(program);
+    if (exec.isEmpty())
+        return {};
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Zorvane\n"
@@ -206,7 +219,7 @@ QByteArray openerDesktopEntry(const QString& program)
                                          "Terminal=false\n"
                                          "NoDisplay=true\n"
                                          "MimeType=%2;\n")
-                              .arg(desktopExecArgument(program), QString::fromLatin1(kGameMimeType));
+                              .arg(exec, QString::fromLatin1(kGameMimeType));
     return entry.toUtf8();
 }
 
@@ -268,7 +281,8 @@ QByteArray withDefaultApplication(const QByteArray& mimeappsList, const QString&
 bool writeFreedesktopAssociation(const XdgFolders& folders, const QString& program)
 {
     const QByteArray package = mimeTypePackage();
-    if (package.isEmpty() || program.isEmpty())
+    const QByteArray entry = openerDesktopEntry(program);
+    if (package.isEmpty() || program.isEmpty() || entry.isEmpty())
         return false;
 
     const QString mimeFolder = folders.dataHome + QStringLiteral("/mime");
@@ -277,7 +291,7 @@ bool writeFreedesktopAssociation(const XdgFolders& folders, const QString& progr
     startRefresh(QStringLiteral("update-mime-database"), mimeFolder);
 
     const QString applications = folders.dataHome + QStringLiteral("/applications");
-    if (!writeWhole(applications + u'/' + QString::fromLatin1(kOpenerDesktopId), openerDesktopEntry(program)))
+    if (!writeWhole(applications + u'/' + QString::fromLatin1(kOpenerDesktopId), entry))
         return false;
     const bool madeDefault = makeDefault(folders.configHome + QStringLiteral("/mimeapps.list"));
     startRefresh(QStringLiteral("update-desktop-database"), applications);

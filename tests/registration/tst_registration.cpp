@@ -173,6 +173,8 @@ private slots:
     void execQuoting();
     void execLaunchesProgram_data();
     void execLaunchesProgram();
+    void programNoEntryCanNameWritesNothing_data();
+    void programNoEntryCanNameWritesNothing();
     void defaultApplication_data();
     void defaultApplication();
     void existingMimeappsKeepsForeignLines();
@@ -377,6 +379,28 @@ void tst_registration::execLaunchesProgram()
     QVERIFY(launch.waitForFinished());
     QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
     QTRY_COMPARE(readAll(log), (program + u'\n' + gameFile + u'\n').toUtf8());
+}
+
+void tst_registration::programNoEntryCanNameWritesNothing_data()
+{
+    // A string value holds no control character but these three, which it escapes.
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("escape") << QStringLiteral("a\x1b[0m/zorvane");
+    QTest::newRow("group separator") << QStringLiteral("a\x1d/zorvane");
+    QTest::newRow("start of heading") << QStringLiteral("\x01/zorvane");
+    QTest::newRow("delete") << QStringLiteral("a\x7f/zorvane");
+}
+
+void tst_registration::programNoEntryCanNameWritesNothing()
+{
+    QFETCH(QString, tail);
+    const QString program = m_tmp->path() + u'/' + tail;
+    QCOMPARE(desktopExecArgument(program), QString());
+    QCOMPARE(openerDesktopEntry(program), QByteArray());
+
+    QVERIFY(!writeFreedesktopAssociation(userXdgFolders(), program));
+    QVERIFY(!QFileInfo::exists(dataHome()));
+    QVERIFY(!QFileInfo::exists(configHome()));
 }
 
 void tst_registration::defaultApplication_data()
