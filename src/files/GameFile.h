@@ -32,6 +32,9 @@ struct ReadResult {
 class GameFileScanner {
 public:
     GameFileScanner();
+    // It points into itself at the line in hand.
+    GameFileScanner(const GameFileScanner&) = delete;
+    GameFileScanner& operator=(const GameFileScanner&) = delete;
 
     void feed(QByteArrayView bytes);
     // False once the outcome is settled whatever follows: the rest need not be read.
@@ -68,8 +71,9 @@ private:
 // the number format; slot 0 always keeps its line as read.
 ReadResult parseGameFile(QByteArrayView bytes, bool normalise);
 
-// No game file comes anywhere near this size; a larger file is a Failure without being read,
-// so a huge file given by mistake or on purpose cannot keep the program reading for minutes.
+// 1 GiB: no game file comes anywhere near it. A larger file is a Failure without being
+// read, so a huge file given by mistake or on purpose cannot keep the program reading for
+// minutes.
 inline constexpr qint64 kMaxGameFileBytes = qint64(1) << 30;
 // Reads the file as parseGameFile reads its bytes, in pieces, keeping only what the
 // scanner keeps. Only a regular file (or a link to one) of at most kMaxGameFileBytes is
