@@ -87,6 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReadResult asRead = parseGameFile(bytes, false);
     const ReadResult normalised = parseGameFile(bytes, true);
     require(asRead.outcome == normalised.outcome, "normalising does not change the outcome");
+
+    // A file arrives in pieces; where they are cut must not matter.
+    if (size > 0) {
+        const std::size_t cut = data[0] % (size + 1);
+        const std::size_t second = cut + (size - cut) / 2;
+        GameFileScanner scanner;
+        scanner.feed(bytes.first(qsizetype(cut)));
+        scanner.feed(bytes.sliced(qsizetype(cut), qsizetype(second - cut)));
+        scanner.feed(bytes.sliced(qsizetype(second)));
+        const ReadResult pieces = scanner.finish(false);
+        require(pieces.outcome == asRead.outcome && pieces.slotTexts == asRead.slotTexts, "pieces read as the whole");
+    }
     if (asRead.outcome != ReadOutcome::Values) {
         for (int i = 0; i < kValueCount; ++i)
             require(asRead.slotTexts[i].isEmpty() && normalised.slotTexts[i].isEmpty(), "no values without Values");

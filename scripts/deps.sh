@@ -3,7 +3,9 @@
 # are missing: with apt-get as root, through sudo otherwise, or prints the list to install.
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core fp-utils libchm-dev)
+# The layout is drawn for Arial's metrics: Liberation Sans and Serif share them, DejaVu is the
+# last fallback. The help file is compiled with chmcmd and read with chmlib.
+packages=(cmake make g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation2 fonts-dejavu-core fp-utils libchm-dev)
 if [ "${1:-}" = "--tests" ]; then
     packages+=(desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev g++-mingw-w64-x86-64-posix)
 fi

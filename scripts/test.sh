@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Builds Zorvane with its tests and runs the whole suite.
+# Builds Zorvane with its tests and runs the whole suite. With --sanitize the suite runs in
+# its own build folder, build-sanitize/, under the address and undefined-behaviour
+# sanitizers, which stop a test at the first fault they see.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+build=build
+options=()
+if [ "${1:-}" = "--sanitize" ]; then
+    build=build-sanitize
+    options=(-DZORVANE_SANITIZE=ON)
+elif [ $# -gt 0 ]; then
+    echo "usage: $0 [--sanitize]" >&2
+    exit 2
+fi
+
 scripts/deps.sh --tests
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_BUILD_TESTS=ON
-cmake --build build -j"$(nproc)"
-cd build
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVANE_BUILD_TESTS=ON "${options[@]}"
+cmake --build "$build" -j"$(nproc)"
+cd "$build"
+export UBSAN_OPTIONS="print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

@@ -1,5 +1,6 @@
 #include "files/FileTypeRegistration.h"
 
+#include "files/RegularFile.h"
 #include "files/Registry.h"
 #include "lang/Settings.h"
 
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace files {
 namespace {
@@ -29,6 +32,9 @@ QString xdgFolder(const char* variable, const QString& underHome)
 
 bool writeWhole(const QString& path, const QByteArray& bytes)
 {
+    // A pipe or a device in its place is the user's: it is neither written to nor replaced.
+    if (pathKind(path) == PathKind::Other)
+        return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     // Replaced in one step, so an interrupted write never leaves half a mimeapps.list.
@@ -72,15 +78,22 @@ QByteArray preferredFirst(const QByteArray& value, const QByteArray& desktopId)
 bool makeDefault(const QString& mimeappsPath)
 {
     QByteArray current;
-    QFile file(mimeappsPath);
-    if (file.exists()) {
+    switch (pathKind(mimeappsPath)) {
+    case PathKind::Missing:
+        break;
+    case PathKind::Regular: {
         // Without the user's own lines the file must stay as it is.
-        if (!file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (!openRegularFile(file, mimeappsPath))
             return false;
         current = file.readAll();
         if (file.error() != QFileDevice::NoError)
             return false;
-        file.close();
+        break;
+    }
+    case PathKind::Other:
+        // Opening a pipe would wait for a writer, before the window has even appeared.
+        return false;
     }
     return writeWhole(mimeappsPath,
                       withDefaultApplication(current, QString::fromLatin1(kGameMimeType),
@@ -156,6 +169,14 @@ QByteArray mimeTypePackage()
 
 QString desktopExecArgument(const QString& program)
 {
+    // A string value may hold no control character; line feed, tab and carriage return
+    // have escapes, the others none at all.
+    const auto inexpressible = [](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r') || c.unicode() == 0x7F;
+    };
+    if (std::any_of(program.begin(), program.end(), inexpressible))
+        return {};
+
     // First the Exec key's own quoting, then the escapes of every string value, which a
     // reader undoes before it looks at the quotes: a backslash in the path ends up as four.
     QString quoted(u'"');
@@ -186,6 +207,9 @@ QString desktopExecArgument(const QString& program)
 
 QByteArray openerDesktopEntry(const QString& program)
 {
+    const QString exec = desktopExecArgument(program);
+    if (exec.isEmpty())
+        return {};
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Zorvane\n"
@@ -195,7 +219,7 @@ QByteArray openerDesktopEntry(const QString& program)
                                          "Terminal=false\n"
                                          "NoDisplay=true\n"
                                          "MimeType=%2;\n")
-                              .arg(desktopExecArgument(program), QString::fromLatin1(kGameMimeType));
+                              .arg(exec, QString::fromLatin1(kGameMimeType));
     return entry.toUtf8();
 }
 
@@ -257,7 +281,8 @@ QByteArray withDefaultApplication(const QByteArray& mimeappsList, const QString&
 bool writeFreedesktopAssociation(const XdgFolders& folders, const QString& program)
 {
     const QByteArray package = mimeTypePackage();
-    if (package.isEmpty() || program.isEmpty())
+    const QByteArray entry = openerDesktopEntry(program);
+    if (package.isEmpty() || program.isEmpty() || entry.isEmpty())
         return false;
 
     const QString mimeFolder = folders.dataHome + QStringLiteral("/mime");
@@ -266,7 +291,7 @@ bool writeFreedesktopAssociation(const XdgFolders& folders, const QString& progr
     startRefresh(QStringLiteral("update-mime-database"), mimeFolder);
 
     const QString applications = folders.dataHome + QStringLiteral("/applications");
-    if (!writeWhole(applications + u'/' + QString::fromLatin1(kOpenerDesktopId), openerDesktopEntry(program)))
+    if (!writeWhole(applications + u'/' + QString::fromLatin1(kOpenerDesktopId), entry))
         return false;
     const bool madeDefault = makeDefault(folders.configHome + QStringLiteral("/mimeapps.list"));
     startRefresh(QStringLiteral("update-desktop-database"), applications);

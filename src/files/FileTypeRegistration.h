@@ -43,9 +43,11 @@ XdgFolders userXdgFolders();
 // The shared-mime-info package that defines the game type, the same one the install puts
 // under share/mime/packages.
 QByteArray mimeTypePackage();
-// `program` as one quoted argument of a desktop entry's Exec key.
+// `program` as one quoted argument of a desktop entry's Exec key; empty when the path holds
+// a control character that no desktop entry can hold (all but line feed, tab and CR).
 QString desktopExecArgument(const QString& program);
-// A desktop entry without a menu entry that opens one game file with `program`.
+// A desktop entry without a menu entry that opens one game file with `program`; empty when
+// no Exec key can name it.
 QByteArray openerDesktopEntry(const QString& program);
 // `mimeappsList` with `desktopId` first in the type's [Default Applications] entry and
 // every other line as it was.
@@ -53,7 +55,10 @@ QByteArray withDefaultApplication(const QByteArray& mimeappsList, const QString&
 
 // Writes the package, the desktop entry and the default under `folders`, then starts
 // update-mime-database and update-desktop-database when they are on PATH, without
-// waiting for them. Stops at the first file that cannot be written; false then.
+// waiting for them. Writes nothing when no desktop entry can name `program`. Stops at the
+// first file that cannot be written; false then. A path
+// that holds anything but a regular file (or a link to one), a pipe or a device, is such
+// a file: it is never opened, so start-up cannot wait on it.
 bool writeFreedesktopAssociation(const XdgFolders& folders, const QString& program);
 
 }  // namespace files

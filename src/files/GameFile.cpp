@@ -1,9 +1,9 @@
 #include "files/GameFile.h"
 
 #include "files/Cp1252.h"
+#include "files/RegularFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace files {
 namespace {
@@ -19,40 +20,6 @@ constexpr QByteArrayView kHeaderLine = "\"Zorvane Game File\"";
 constexpr QByteArrayView kSignatureLine = "\"Copyright 2001 Zorvane Team\"";
 constexpr QByteArrayView kLineEnd = "\r\n";
 constexpr int kBlockLines = kValueCount - 1;
-
-// Lines end at CR; an LF straight after the CR belongs to that line end, any other LF is
-// text. The last line may lack its end.
-class LineReader {
-public:
-    explicit LineReader(QByteArrayView data) : m_data(data) {}
-
-    bool atEnd() const { return m_pos >= m_data.size(); }
-
-    // False when there is no line left to read.
-    bool next(QByteArrayView& line)
-    {
-        if (atEnd())
-            return false;
-        const char* begin = m_data.data() + m_pos;
-        const qsizetype rest = m_data.size() - m_pos;
-        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(rest)));
-        if (!cr) {
-            line = QByteArrayView(begin, rest);
-            m_pos = m_data.size();
-            return true;
-        }
-        const qsizetype length = cr - begin;
-        line = QByteArrayView(begin, length);
-        m_pos += length + 1;
-        if (m_pos < m_data.size() && m_data[m_pos] == '\n')
-            ++m_pos;
-        return true;
-    }
-
-private:
-    QByteArrayView m_data;
-    qsizetype m_pos = 0;
-};
 
 bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 bool isDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -165,8 +132,11 @@ double decimalValue(BlankSkipper& scan)
             scan.advance();
         }
         qint64 written = 0;
-        for (char16_t c; isDecimalDigit(c = scan.peek()); scan.advance())
-            written = std::min(written * 10 + (c - u'0'), kExponentCap);
+        for (char16_t c; isDecimalDigit(c = scan.peek()); scan.advance()) {
+            // Tested before multiplying: once at the cap, ten times it no longer fits.
+            const int digit = c - u'0';
+            written = written > (kExponentCap - digit) / 10 ? kExponentCap : written * 10 + digit;
+        }
         exponent += negativeExponent ? -written : written;
     }
 
@@ -244,55 +214,149 @@ void appendLine(QByteArray& out, QByteArrayView line)
 
 }  // namespace
 
-ReadResult parseGameFile(QByteArrayView bytes, bool normalise)
+GameFileScanner::GameFileScanner()
 {
-    LineReader reader(bytes);
-    QByteArrayView line;
-    if (!reader.next(line) || !reader.next(line))
-        return {};
-    if (line != kSignatureLine)
-        return {ReadOutcome::NotAGameFile, {}};
+    m_header.limit = 0;
+    // One byte more than the signature is enough to tell a longer line from it.
+    m_signature.limit = static_cast<std::size_t>(kSignatureLine.size()) + 1;
+    m_signature.kept.reserve(m_signature.limit);
+}
 
-    QByteArrayView firstValue;
-    if (!reader.next(firstValue))
-        return {};
-    // Every block overwrites the one before, so only the line positions of the current
-    // block are kept and only the last one is ever decoded.
-    std::array<QByteArrayView, kBlockLines> block;
-    bool blockRead = false;
-    while (!reader.atEnd()) {
-        for (QByteArrayView& blockLine : block) {
-            if (!reader.next(blockLine))
-                return {};
-        }
-        blockRead = true;
+void GameFileScanner::HeldLine::keep(const char* begin, std::size_t length)
+{
+    length = std::min(length, limit - std::min(limit, kept.size()));
+    if (length > 0)
+        kept.append(begin, length);
+}
+
+// Lines end at CR; an LF straight after the CR belongs to that line end, any other LF is
+// text. The last line may lack its end.
+void GameFileScanner::feed(QByteArrayView bytes)
+{
+    const char* pos = bytes.data();
+    const char* const end = pos + bytes.size();
+    if (m_notAGameFile || pos == end)
+        return;
+    if (m_afterCr) {
+        m_afterCr = false;
+        if (*pos == '\n')
+            ++pos;
     }
+    while (pos < end) {
+        const auto* cr = static_cast<const char*>(std::memchr(pos, '\r', static_cast<std::size_t>(end - pos)));
+        const char* const lineEnd = cr ? cr : end;
+        if (m_inLine) {
+            // Begun in an earlier piece, so that part is already kept.
+            m_current->keep(pos, static_cast<std::size_t>(lineEnd - pos));
+        } else {
+            // Only now is the line known to exist, so only now may it replace the same line
+            // of the block before.
+            m_inLine = true;
+            m_current->kept.clear();
+            m_current->inPiece = QByteArrayView(pos, lineEnd - pos);
+        }
+        if (!cr)
+            break;
+        endLine();
+        if (m_notAGameFile)
+            return;
+        pos = cr + 1;
+        if (pos == end)
+            m_afterCr = true;
+        else if (*pos == '\n')
+            ++pos;
+    }
+    for (HeldLine* line : {&m_signature, &m_firstValue}) {
+        line->keep(line->inPiece.data(), static_cast<std::size_t>(line->inPiece.size()));
+        line->inPiece = {};
+    }
+    for (HeldLine& line : m_block) {
+        line.keep(line.inPiece.data(), static_cast<std::size_t>(line.inPiece.size()));
+        line.inPiece = {};
+    }
+    m_header.inPiece = {};
+}
 
+void GameFileScanner::endLine()
+{
+    if (m_lines == 1) {
+        m_signature.keep(m_signature.inPiece.data(), static_cast<std::size_t>(m_signature.inPiece.size()));
+        m_signature.inPiece = {};
+        if (QByteArrayView(m_signature.kept.data(), qsizetype(m_signature.kept.size())) != kSignatureLine)
+            m_notAGameFile = true;
+    }
+    ++m_lines;
+    m_inLine = false;
+    // Every block overwrites the one before, line by line.
+    if (m_lines == 1) {
+        m_current = &m_signature;
+    } else if (m_lines == 2) {
+        m_current = &m_firstValue;
+    } else {
+        m_current = &m_block[static_cast<std::size_t>(m_nextBlockLine)];
+        m_nextBlockLine = m_nextBlockLine + 1 == kBlockLines ? 0 : m_nextBlockLine + 1;
+    }
+}
+
+ReadResult GameFileScanner::finish(bool normalise)
+{
+    if (m_inLine && !m_notAGameFile)
+        endLine();
+    m_inLine = false;
+    if (m_notAGameFile)
+        return {ReadOutcome::NotAGameFile, {}};
+    // Header, signature and line 3, then only whole blocks: the test for the end comes
+    // before each block, so a block cut short reads past the end.
+    if (m_lines < 3 || (m_lines - 3) % kBlockLines != 0)
+        return {};
+
+    const auto text = [](const HeldLine& line) {
+        return fromCp1252(QByteArrayView(line.kept.data(), qsizetype(line.kept.size())));
+    };
     ReadResult result{ReadOutcome::Values, {}};
-    result.slotTexts[0] = fromCp1252(firstValue);
-    if (blockRead) {
+    result.slotTexts[0] = text(m_firstValue);
+    if (m_lines > 3) {
         for (int i = 0; i < kBlockLines; ++i) {
-            QString text = fromCp1252(block[i]);
-            result.slotTexts[i + 1] = normalise ? formatNumber(lenientValue(text)) : std::move(text);
+            QString value = text(m_block[static_cast<std::size_t>(i)]);
+            result.slotTexts[i + 1] = normalise ? formatNumber(lenientValue(value)) : std::move(value);
         }
     }
     return result;
 }
 
+ReadResult parseGameFile(QByteArrayView bytes, bool normalise)
+{
+    GameFileScanner scanner;
+    scanner.feed(bytes);
+    return scanner.finish(normalise);
+}
+
 ReadResult readGameFile(const QString& fileName, bool normalise)
 {
-    // A pipe or a device would block or never reach its end; an empty name would make
-    // QFile complain on the console.
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
+    // Never opened: a pipe or a device, which would block or never reach its end.
+    QFile file;
+    if (!openRegularFile(file, fileName, QIODevice::Unbuffered))
         return {};
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.size() > kMaxGameFileBytes)
         return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    file.close();
-    return parseGameFile(bytes, normalise);
+
+    // Big enough that the reads cost little beside the scan, small enough to stay in cache.
+    constexpr qint64 kPieceBytes = 64 * 1024;
+    std::vector<char> piece(static_cast<std::size_t>(kPieceBytes));
+    GameFileScanner scanner;
+    qint64 total = 0;
+    while (scanner.wantsMore()) {
+        const qint64 read = file.read(piece.data(), kPieceBytes);
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        total += read;
+        if (total > kMaxGameFileBytes)
+            return {};
+        scanner.feed(QByteArrayView(piece.data(), read));
+    }
+    return scanner.finish(normalise);
 }
 
 std::optional<QByteArray> formatGameFile(const SlotTexts& labelTexts, WriteConversion conversion)
@@ -322,6 +386,10 @@ bool writeGameFile(const QString& fileName, const SlotTexts& labelTexts, WriteCo
 {
     const std::optional<QByteArray> bytes = formatGameFile(labelTexts, conversion);
     if (!bytes || fileName.isEmpty())
+        return false;
+    // The rename below would put a file in the place of a pipe or a device node (as root,
+    // even of /dev/full), and say it saved: anything but a regular file is left alone.
+    if (pathKind(fileName) == PathKind::Other)
         return false;
     // Written beside the target and renamed over it only once every byte is on disk, so a
     // full disk or a lost medium half-way leaves the previous game whole. No fallback to

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 // The .zvn game file: a header line, a signature line and thirteen number lines, in
 // Windows-1252 with CR LF line ends. Pure format code; the file commands call it.
@@ -25,11 +26,59 @@ struct ReadResult {
     SlotTexts slotTexts;
 };
 
+// The reader as a stream: the bytes come in pieces of any size, and only what the outcome
+// can still depend on is kept (the signature line, line 3 and the block in hand), so the
+// memory it takes does not grow with the file.
+class GameFileScanner {
+public:
+    GameFileScanner();
+    // It points into itself at the line in hand.
+    GameFileScanner(const GameFileScanner&) = delete;
+    GameFileScanner& operator=(const GameFileScanner&) = delete;
+
+    void feed(QByteArrayView bytes);
+    // False once the outcome is settled whatever follows: the rest need not be read.
+    bool wantsMore() const { return !m_notAGameFile; }
+    // The end of the file: the outcome of everything fed.
+    ReadResult finish(bool normalise);
+
+private:
+    // A line that the outcome may need. While a piece is scanned its lines are only looked
+    // at where they lie; at the end of the piece the ones still needed are copied.
+    struct HeldLine {
+        std::string kept;
+        QByteArrayView inPiece;
+        std::size_t limit = std::string::npos;
+
+        void keep(const char* begin, std::size_t length);
+    };
+
+    void endLine();
+
+    qint64 m_lines = 0;     // lines ended so far
+    bool m_inLine = false;  // the line in hand has begun
+    bool m_afterCr = false;
+    bool m_notAGameFile = false;
+    int m_nextBlockLine = 0;
+    HeldLine m_header;
+    HeldLine m_signature;
+    HeldLine m_firstValue;
+    std::array<HeldLine, kValueCount - 1> m_block;
+    HeldLine* m_current = &m_header;
+};
+
 // With normalise, each of the slots 1..12 that a block filled holds its lenient value in
 // the number format; slot 0 always keeps its line as read.
 ReadResult parseGameFile(QByteArrayView bytes, bool normalise);
-// Only a regular file is read: a folder, a device, a pipe, a missing or unreadable
-// file are Failure.
+
+// 1 GiB: no game file comes anywhere near it. A larger file is a Failure without being
+// read, so a huge file given by mistake or on purpose cannot keep the program reading for
+// minutes.
+inline constexpr qint64 kMaxGameFileBytes = qint64(1) << 30;
+// Reads the file as parseGameFile reads its bytes, in pieces, keeping only what the
+// scanner keeps. Only a regular file (or a link to one) of at most kMaxGameFileBytes is
+// read: a folder, a device, a pipe, a missing or unreadable file, one larger than the cap
+// or one that grows past it while it is read are Failure.
 ReadResult readGameFile(const QString& fileName, bool normalise);
 
 // Strict: the Save command; Lenient: the save step of a drop.
@@ -38,7 +87,8 @@ enum class WriteConversion { Strict, Lenient };
 // nullopt: a Strict conversion failed.
 std::optional<QByteArray> formatGameFile(const SlotTexts& labelTexts, WriteConversion conversion);
 // Replaces the file atomically: on any failure the old file is left whole. Converts all
-// thirteen texts before anything is created.
+// thirteen texts before anything is created. Writes through a link to its file; a name
+// that holds anything but a regular file (a pipe, a device, a folder) fails untouched.
 bool writeGameFile(const QString& fileName, const SlotTexts& labelTexts, WriteConversion conversion);
 
 // The leading numeric value of a text. Blanks, tabs and line feeds are skipped anywhere;

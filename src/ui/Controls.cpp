@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <QtMath>
 
 namespace ui {
 
@@ -206,7 +207,8 @@ QSize measureText(const QFont& font, const QString& text)
     const bool plainLine = std::none_of(text.begin(), text.end(), [](QChar c) {
         return c == u'&' || c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator;
     });
-    const QSize textSize = plainLine ? QSize(metrics.horizontalAdvance(text), metrics.height())
+    // Rounded up as a layout's width is, so that no pixel of the text is cut.
+    const QSize textSize = plainLine ? QSize(qCeil(QFontMetricsF(font).horizontalAdvance(text)), metrics.height())
                                      : metrics.size(Qt::TextShowMnemonic, text);
     const QSize size(textSize.width(), qMax(textSize.height(), metrics.height()));
     // Bounded: a long game writes ever new counter values.

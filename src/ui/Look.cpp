@@ -11,6 +11,9 @@ namespace {
 
 // The designed faces are rarely installed off Windows. Pick the first family this system has,
 // once: a font naming missing families first sends every text through the fallback search.
+// The layout was drawn for Arial's metrics, which Liberation Sans and Liberation Serif copy
+// (Debian's fonts-liberation2); DejaVu, about a tenth wider, is the last resort, since with it
+// headings run into the line beside them and short lines wrap.
 QString installedFamily(Face face)
 {
     const auto firstInstalled = [](std::initializer_list<const char*> families, const char* generic) {
@@ -26,8 +29,7 @@ QString installedFamily(Face face)
     };
     switch (face) {
     case Face::Arial: {
-        static const QString family =
-            firstInstalled({"Arial", "Liberation Sans", "DejaVu Sans"}, "Sans Serif");
+        static const QString family = firstInstalled({"Arial", "Liberation Sans", "DejaVu Sans"}, "Sans Serif");
         return family;
     }
     case Face::TimesNewRoman: {
@@ -38,8 +40,8 @@ QString installedFamily(Face face)
     case Face::SansSerif:
         break;
     }
-    static const QString family =
-        firstInstalled({"MS Sans Serif", "Microsoft Sans Serif", "DejaVu Sans"}, "Sans Serif");
+    static const QString family = firstInstalled(
+        {"MS Sans Serif", "Microsoft Sans Serif", "Liberation Sans", "Arial", "DejaVu Sans"}, "Sans Serif");
     return family;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace ui {
 namespace {
@@ -47,24 +48,54 @@ Answer QtPrompter::ask(QWidget* owner, const MessageRequest& request)
     return Answer::Ok;
 }
 
-std::optional<QString> QtPrompter::chooseFile(QWidget* owner, const FileDialogRequest& request)
+QStringList dialogNameFilters(const QStringList& filters)
 {
-    QFileDialog dialog(owner, request.title);
-    dialog.setNameFilters(request.filters);
-    if (request.selectedFilter >= 1 && request.selectedFilter <= request.filters.size())
-        dialog.selectNameFilter(request.filters.at(request.selectedFilter - 1));
+#ifdef Q_OS_WIN
+    return filters;
+#else
+    // The label, then the patterns in parentheses, as Qt reads a filter.
+    static const QRegularExpression filter(QStringLiteral("^(.*)\\(([^()]*)\\)$"));
+    QStringList translated;
+    for (const QString& text : filters) {
+        const QRegularExpressionMatch match = filter.match(text);
+        if (!match.hasMatch()) {
+            translated.append(text);
+            continue;
+        }
+        QStringList patterns = match.captured(2).split(u' ', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns) {
+            if (pattern == u"*.*")
+                pattern = QStringLiteral("*");
+        }
+        translated.append(text + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    }
+    return translated;
+#endif
+}
+
+void setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request)
+{
+    dialog.setWindowTitle(request.title);
+#ifndef Q_OS_WIN
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+#endif
+    const QStringList filters = dialogNameFilters(request.filters);
+    dialog.setNameFilters(filters);
+    if (request.selectedFilter >= 1 && request.selectedFilter <= filters.size())
+        dialog.selectNameFilter(filters.at(request.selectedFilter - 1));
     // No overwrite question, no extension added, and Open accepts a name that does not exist.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QString());
-    if (request.mode == FileDialogMode::Save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    }
+    dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+}
+
+std::optional<QString> QtPrompter::chooseFile(QWidget* owner, const FileDialogRequest& request)
+{
+    QFileDialog dialog(owner);
+    setUpFileDialog(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

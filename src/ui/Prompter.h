@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
 // Every message box and file dialog of the program goes through this seam, so that
@@ -48,5 +49,14 @@ public:
     Answer ask(QWidget* owner, const MessageRequest& request) override;
     std::optional<QString> chooseFile(QWidget* owner, const FileDialogRequest& request) override;
 };
+
+// The filters as the platform's dialog must be given them to match as their labels say.
+// "*.*" means every file on Windows, but elsewhere only names with a dot, and a game saved
+// without an extension has none. Off Windows each filter therefore carries its label as
+// written followed by the patterns to match, "All files (*.*) (*)", and the dialog is told
+// to show only the label.
+QStringList dialogNameFilters(const QStringList& filters);
+// Everything QtPrompter sets on its file dialog before showing it.
+void setUpFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
 }  // namespace ui

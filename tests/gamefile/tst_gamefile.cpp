@@ -86,6 +86,51 @@ bool writeBytes(const QString& fileName, const QByteArray& data)
 
 bool sameDouble(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
 
+// The most memory the process has held since start(), above what it held then; Linux keeps
+// that peak and lets a process reset it.
+class PeakMemory {
+public:
+    bool start()
+    {
+#ifdef Q_OS_LINUX
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+            return false;
+        reset.close();
+        m_base = status("VmRSS:");
+        return m_base > 0;
+#else
+        return false;
+#endif
+    }
+    qint64 growthKiB() const { return status("VmHWM:") - m_base; }
+
+private:
+    static qint64 status(const char* key)
+    {
+        QFile file(QStringLiteral("/proc/self/status"));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return -1;
+        for (QByteArray line; !(line = file.readLine()).isEmpty();) {
+            if (line.startsWith(key))
+                return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+        }
+        return -1;
+    }
+
+    qint64 m_base = 0;
+};
+
+// A file of size bytes whose first line is a hole of NULs, which any file system that keeps
+// sparse files stores in no space; the rest is a game of one block.
+bool writeSparseGame(const QString& fileName, qint64 size)
+{
+    const QByteArray rest = "\r\n\"Copyright 2001 Zorvane Team\"\r\n1\r\n" COUNTS12;
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.seek(size - rest.size()) && file.write(rest) == rest.size() &&
+           file.flush() && file.size() == size;
+}
+
 QString describe(double value) { return QString::number(value, 'g', 17); }
 
 }  // namespace
@@ -98,7 +143,13 @@ private slots:
 
     void parse_data();
     void parse();
+    void parseInPieces_data();
+    void parseInPieces();
     void readsLastOfManyBlocksInABigFile();
+    void bigFileLoadsWithoutHoldingIt();
+    void hugeSparseFileFailsWithoutBeingRead();
+    void sizeCap_data();
+    void sizeCap();
     void readFailures_data();
     void readFailures();
 
@@ -128,6 +179,9 @@ private slots:
     void failedConversionLeavesOldFile();
     void failedWriteLeavesOldFile();
     void writeFailures();
+    void saveRefusesWhatIsNotAFile_data();
+    void saveRefusesWhatIsNotAFile();
+    void saveThroughALinkReplacesItsFile();
 
     void cp1252Decodes_data();
     void cp1252Decodes();
@@ -236,6 +290,12 @@ void tst_GameFile::parse_data()
          QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("31"), QStringLiteral("1E999"), QStringLiteral("0"),
          QStringLiteral("12"), QStringLiteral("-2.5"), QStringLiteral("40000")});
 
+    const QByteArray hugeExponents = bytes(HEAD "1E10000000000000000000\r\n1E-18446744073709551616\r\n"
+                                                "1E92233720368547758080\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n");
+    row("exponents beyond 64 bits normalised", hugeExponents, true, ReadOutcome::Values,
+        replaced(replaced(replaced(counts(), 0, QStringLiteral("1E10000000000000000000")), 1, QStringLiteral("0")), 2,
+                 QStringLiteral("1E999")));
+
     const QByteArray nul = bytes(HEAD "1\0002\r\n4\0005\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n");
     row("NUL inside value lines", nul, false, ReadOutcome::Values,
         replaced(replaced(counts(), 0, QString::fromLatin1("1\0002", 3)), 1, QString::fromLatin1("4\0005", 3)));
@@ -264,6 +324,37 @@ void tst_GameFile::parse()
     QCOMPARE(toList(read.slotTexts), toList(parsed.slotTexts));
 }
 
+void tst_GameFile::parseInPieces_data() { parse_data(); }
+
+void tst_GameFile::parseInPieces()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, normalise);
+    QFETCH(ReadOutcome, outcome);
+    QFETCH(QStringList, expected);
+
+    // Cut in two at every place (a CR at the end of one piece and its LF at the start of
+    // the next included), and fed one byte at a time.
+    for (qsizetype cut = 0; cut <= data.size(); ++cut) {
+        files::GameFileScanner scanner;
+        scanner.feed(QByteArrayView(data).first(cut));
+        scanner.feed(QByteArrayView(data).sliced(cut));
+        const files::ReadResult read = scanner.finish(normalise);
+        QVERIFY2(read.outcome == outcome, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        if (outcome == ReadOutcome::Values)
+            QCOMPARE(toList(read.slotTexts), expected);
+    }
+    files::GameFileScanner scanner;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        scanner.feed(QByteArrayView());
+        scanner.feed(QByteArrayView(data).sliced(i, 1));
+    }
+    const files::ReadResult read = scanner.finish(normalise);
+    QCOMPARE(read.outcome, outcome);
+    if (outcome == ReadOutcome::Values)
+        QCOMPARE(toList(read.slotTexts), expected);
+}
+
 void tst_GameFile::readsLastOfManyBlocksInABigFile()
 {
     constexpr qsizetype kTargetSize = 50 * 1024 * 1024;
@@ -284,6 +375,86 @@ void tst_GameFile::readsLastOfManyBlocksInABigFile()
     // The same file with one more empty line starts a block that never ends.
     QVERIFY(writeBytes(fileName, data + "\r\n"));
     QCOMPARE(files::readGameFile(fileName, true).outcome, ReadOutcome::Failure);
+}
+
+void tst_GameFile::bigFileLoadsWithoutHoldingIt()
+{
+    // Written piece by piece, so that the test itself never holds the file either.
+    constexpr qint64 kTargetSize = 200 * 1024 * 1024;
+    const QByteArray block = bytes("101\r\n202\r\n303\r\n404\r\n505\r\n606\r\n707\r\n808\r\n909\r\n1000\r\n1100\r\n1200\r\n");
+    const QByteArray blocks = block.repeated(1024 * 1024 / block.size());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("big.zvn"));
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(bytes(HEAD "1\r\n")) > 0);
+        while (file.size() < kTargetSize)
+            QCOMPARE(file.write(blocks), blocks.size());
+        QVERIFY(file.write(bytes(COUNTS12)) > 0);
+    }
+    QVERIFY(QFileInfo(fileName).size() > kTargetSize);
+
+    PeakMemory peak;
+    const bool measured = peak.start();
+    const files::ReadResult read = files::readGameFile(fileName, true);
+    QCOMPARE(read.outcome, ReadOutcome::Values);
+    QCOMPARE(toList(read.slotTexts), counts());
+    if (!measured)
+        QSKIP("this system does not tell the peak memory of a process");
+    QVERIFY2(peak.growthKiB() < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peak.growthKiB())));
+}
+
+void tst_GameFile::hugeSparseFileFailsWithoutBeingRead()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("huge.zvn"));
+    {
+        QFile file(fileName);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.resize(qint64(64) * 1024 * 1024 * 1024))
+            QSKIP("this file system keeps no sparse files of 64 GiB");
+    }
+
+    PeakMemory peak;
+    const bool measured = peak.start();
+    QCOMPARE(files::readGameFile(fileName, false).outcome, ReadOutcome::Failure);
+    QCOMPARE(files::readGameFile(fileName, true).outcome, ReadOutcome::Failure);
+    if (measured)
+        QVERIFY2(peak.growthKiB() < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peak.growthKiB())));
+}
+
+void tst_GameFile::sizeCap_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<ReadOutcome>("outcome");
+
+    QTest::newRow("at the cap") << files::kMaxGameFileBytes << ReadOutcome::Values;
+    QTest::newRow("one byte beyond") << files::kMaxGameFileBytes + 1 << ReadOutcome::Failure;
+}
+
+void tst_GameFile::sizeCap()
+{
+    QFETCH(qint64, size);
+    QFETCH(ReadOutcome, outcome);
+
+    QCOMPARE(files::kMaxGameFileBytes, qint64(1) << 30);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("capped.zvn"));
+    QVERIFY(writeSparseGame(fileName, size));
+
+    PeakMemory peak;
+    const bool measured = peak.start();
+    const files::ReadResult read = files::readGameFile(fileName, false);
+    QCOMPARE(read.outcome, outcome);
+    if (outcome == ReadOutcome::Values)
+        QCOMPARE(toList(read.slotTexts), counts());
+    // Line 1 is a gigabyte long, and ignored: none of it is kept.
+    if (measured)
+        QVERIFY2(peak.growthKiB() < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peak.growthKiB())));
 }
 
 void tst_GameFile::readFailures_data()
@@ -355,6 +526,13 @@ void tst_GameFile::counters_data()
     QTest::newRow("-32768.6 is out of range") << replaced(counts(), 0, QStringLiteral("-32768.6")) << QList<int>{} << 0;
     QTest::newRow("infinity is out of range") << replaced(counts(), 2, QStringLiteral("1E999")) << QList<int>{1, 2} << 2;
     QTest::newRow("&HFFFF is out of range") << replaced(counts(), 0, QStringLiteral("&HFFFF")) << QList<int>{} << 0;
+    QTest::newRow("exponent of 10^19 is out of range")
+        << replaced(counts(), 0, QStringLiteral("1E10000000000000000000")) << QList<int>{} << 0;
+    QTest::newRow("exponent of 10 x 2^63 is out of range")
+        << replaced(counts(), 1, QStringLiteral("1E92233720368547758080")) << QList<int>{1} << 1;
+    QTest::newRow("exponent of -2^64 reads 0")
+        << replaced(counts(), 0, QStringLiteral("1E-18446744073709551616"))
+        << QList<int>{0, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13} << 12;
 }
 
 void tst_GameFile::counters()
@@ -429,6 +607,21 @@ void tst_GameFile::lenientValue_data()
     QTest::newRow("exponent past 64 bits") << QStringLiteral("1E99999999999999999999999999") << kInf;
     QTest::newRow("negative exponent past 64 bits") << QStringLiteral("1E-99999999999999999999999999") << 0.0;
     QTest::newRow("zero with huge exponent") << QStringLiteral("0E99999") << 0.0;
+    // Exponents whose digits alone overflow 64 bits must stay saturated, not wrap.
+    QTest::newRow("exponent of 10^19") << QStringLiteral("1E10000000000000000000") << kInf;
+    QTest::newRow("negative exponent of 2^64") << QStringLiteral("1E-18446744073709551616") << 0.0;
+    QTest::newRow("exponent of 10 x 2^63") << QStringLiteral("1E92233720368547758080") << kInf;
+    QTest::newRow("exponent of 2^63 - 1") << QStringLiteral("1E9223372036854775807") << kInf;
+    QTest::newRow("negative exponent of 2^63") << QStringLiteral("1E-9223372036854775808") << 0.0;
+    QTest::newRow("exponent of 2^60") << QStringLiteral("1E1152921504606846976") << kInf;
+    QTest::newRow("exponent one digit past 2^60") << QStringLiteral("1E11529215046068469760") << kInf;
+    QTest::newRow("negative value, exponent of 10^19") << QStringLiteral("-1E10000000000000000000") << -kInf;
+    QTest::newRow("negative exponent of 10^19") << QStringLiteral("1E-10000000000000000000") << 0.0;
+    QTest::newRow("small mantissa, exponent of 10^19") << QStringLiteral("0.0001E10000000000000000000") << kInf;
+    QTest::newRow("long digit run, exponent of -2^64")
+        << QStringLiteral("1") + QString(1000, u'0') + QStringLiteral("E-18446744073709551616") << 0.0;
+    QTest::newRow("exponent with 30 leading zeros") << QString(QStringLiteral("1E") + QString(30, u'0') + u'2') << 100.0;
+    QTest::newRow("exponent of 25 nines") << QStringLiteral("1E") + QString(25, u'9') << kInf;
     QTest::newRow("tie to even at 2^53") << QStringLiteral("9007199254740993") << 9007199254740992.0;
     QTest::newRow("long run just above the tie")
         << QStringLiteral("9007199254740993.") + QString(1000, u'0') + u'1' << 9007199254740994.0;
@@ -531,6 +724,8 @@ void tst_GameFile::strictInt16_data()
     QTest::newRow("rounds out of range") << QStringLiteral("32767.5") << false << 0;
     QTest::newRow("hex out of range") << QStringLiteral("&HFFFF") << false << 0;
     QTest::newRow("infinite") << QStringLiteral("1E999") << false << 0;
+    QTest::newRow("exponent of 10^19") << QStringLiteral("1E10000000000000000000") << false << 0;
+    QTest::newRow("exponent of -2^64") << QStringLiteral("1E-18446744073709551616") << true << 0;
 }
 
 void tst_GameFile::strictInt16()
@@ -801,6 +996,62 @@ void tst_GameFile::writeFailures()
     QVERIFY(!files::writeGameFile(QString(), zeros, WriteConversion::Strict));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("folder.zvn")});
+}
+
+void tst_GameFile::saveRefusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("pipe") << false;
+    QTest::newRow("link to a pipe") << true;
+}
+
+void tst_GameFile::saveRefusesWhatIsNotAFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, throughLink);
+
+    // A pipe stands for every node that is not a file: a device is refused the same way,
+    // and none may be replaced by a file of ours.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString target = pipe;
+    if (throughLink) {
+        target = dir.filePath(QStringLiteral("link.zvn"));
+        QVERIFY(QFile::link(pipe, target));
+    }
+    const QStringList before =
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    const SlotTexts zeros = toSlots(QStringList(13, QStringLiteral("0")));
+    QVERIFY(!files::writeGameFile(target, zeros, WriteConversion::Strict));
+    QVERIFY(!files::writeGameFile(target, zeros, WriteConversion::Lenient));
+
+    struct stat status {};
+    QCOMPARE(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    if (throughLink)
+        QVERIFY(QFileInfo(target).isSymLink());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden), before);
+#else
+    QSKIP("needs named pipes");
+#endif
+}
+
+void tst_GameFile::saveThroughALinkReplacesItsFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString game = dir.filePath(QStringLiteral("game.zvn"));
+    const QString link = dir.filePath(QStringLiteral("link.zvn"));
+    QVERIFY(writeBytes(game, bytes(HEAD "9\r\n" COUNTS12)));
+    if (!QFile::link(game, link))
+        QSKIP("this file system keeps no links");
+
+    QVERIFY(files::writeGameFile(link, toSlots(QStringList(13, QStringLiteral("0"))), WriteConversion::Strict));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(game), kZeroGame);
 }
 
 void tst_GameFile::cp1252Decodes_data()

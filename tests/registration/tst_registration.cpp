@@ -12,7 +12,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace files;
 
@@ -93,6 +105,55 @@ public:
     }
 };
 
+#ifdef Q_OS_UNIX
+bool isFifo(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// Once the time is up, keeps opening the pipe for writing and closing it again, which lets
+// a reader blocked on it go on: a regression then fails the test instead of hanging it.
+class PipeWatchdog {
+public:
+    PipeWatchdog(const QString& path, std::chrono::milliseconds limit)
+        : m_path(QFile::encodeName(path)), m_thread([this, limit] { watch(limit); })
+    {
+    }
+    ~PipeWatchdog()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    void watch(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, limit, [this] { return m_done; }))
+            return;
+        m_fired = true;
+        while (!m_wake.wait_for(lock, std::chrono::milliseconds(10), [this] { return m_done; })) {
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+    const QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
+#endif
+
 }  // namespace
 
 class tst_registration : public QObject {
@@ -112,11 +173,16 @@ private slots:
     void execQuoting();
     void execLaunchesProgram_data();
     void execLaunchesProgram();
+    void programNoEntryCanNameWritesNothing_data();
+    void programNoEntryCanNameWritesNothing();
     void defaultApplication_data();
     void defaultApplication();
     void existingMimeappsKeepsForeignLines();
     void unwritableFolders_data();
     void unwritableFolders();
+    void pipesAreNeverOpened_data();
+    void pipesAreNeverOpened();
+    void mimeappsThroughALinkIsMerged();
     void xdgFolders_data();
     void xdgFolders();
     void refreshToolsStartedWithArgumentLists();
@@ -315,6 +381,28 @@ void tst_registration::execLaunchesProgram()
     QTRY_COMPARE(readAll(log), (program + u'\n' + gameFile + u'\n').toUtf8());
 }
 
+void tst_registration::programNoEntryCanNameWritesNothing_data()
+{
+    // A string value holds no control character but these three, which it escapes.
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("escape") << QStringLiteral("a\x1b[0m/zorvane");
+    QTest::newRow("group separator") << QStringLiteral("a\x1d/zorvane");
+    QTest::newRow("start of heading") << QStringLiteral("\x01/zorvane");
+    QTest::newRow("delete") << QStringLiteral("a\x7f/zorvane");
+}
+
+void tst_registration::programNoEntryCanNameWritesNothing()
+{
+    QFETCH(QString, tail);
+    const QString program = m_tmp->path() + u'/' + tail;
+    QCOMPARE(desktopExecArgument(program), QString());
+    QCOMPARE(openerDesktopEntry(program), QByteArray());
+
+    QVERIFY(!writeFreedesktopAssociation(userXdgFolders(), program));
+    QVERIFY(!QFileInfo::exists(dataHome()));
+    QVERIFY(!QFileInfo::exists(configHome()));
+}
+
 void tst_registration::defaultApplication_data()
 {
     QTest::addColumn<QByteArray>("before");
@@ -416,6 +504,61 @@ void tst_registration::unwritableFolders()
         QCOMPARE(readAll(mimeappsPath() + QStringLiteral("/inside")), QByteArray("the user's"));
     }
     QCOMPARE(writeFreedesktopAssociation(userXdgFolders(), QCoreApplication::applicationFilePath()), false);
+}
+
+void tst_registration::pipesAreNeverOpened_data()
+{
+    // Which of the files the registration reads or writes is a named pipe, and whether the
+    // files before it in the order of writing are still written.
+    QTest::addColumn<QString>("which");
+    QTest::newRow("mimeapps.list") << "mimeapps";
+    QTest::newRow("desktop entry") << "entry";
+    QTest::newRow("MIME package") << "package";
+}
+
+void tst_registration::pipesAreNeverOpened()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, which);
+    const QString pipe = which == u"mimeapps" ? mimeappsPath() : which == u"entry" ? desktopEntryPath() : mimePackagePath();
+    QVERIFY(QDir().mkpath(QFileInfo(pipe).absolutePath()));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    bool written = true;
+    {
+        const PipeWatchdog watchdog(pipe, std::chrono::seconds(10));
+        // What start-up calls when "AssocCheck" is absent.
+        RegisterFileType();
+        written = writeFreedesktopAssociation(userXdgFolders(), QCoreApplication::applicationFilePath());
+        QVERIFY2(!watchdog.fired(), "the registration waited on the pipe");
+    }
+    QVERIFY(!written);
+    QCOMPARE(assocCheck(), QStringLiteral("TRUE"));
+    QVERIFY(isFifo(pipe));
+    // The files written before the pipe's stay; the package comes first, the entry second.
+    QCOMPARE(QFileInfo(mimePackagePath()).isFile(), which != u"package");
+    QCOMPARE(QFileInfo(desktopEntryPath()).isFile(), which == u"mimeapps");
+    // Nothing was left beside the pipe either.
+    QCOMPARE(QDir(QFileInfo(pipe).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QFileInfo(pipe).fileName()});
+#else
+    QSKIP("needs named pipes");
+#endif
+}
+
+void tst_registration::mimeappsThroughALinkIsMerged()
+{
+    // Kept elsewhere and linked in, as dotfile managers do: the link stays, its file is merged.
+    const QString kept = m_tmp->path() + QStringLiteral("/dotfiles/mimeapps.list");
+    QVERIFY(writeAll(kept, "[Default Applications]\ntext/html=firefox.desktop;\n"));
+    QVERIFY(QDir().mkpath(configHome()));
+    QVERIFY(QFile::link(kept, mimeappsPath()));
+
+    QVERIFY(writeFreedesktopAssociation(userXdgFolders(), QCoreApplication::applicationFilePath()));
+    QVERIFY(QFileInfo(mimeappsPath()).isSymLink());
+    QCOMPARE(readAll(kept), QByteArray("[Default Applications]\ntext/html=firefox.desktop;\n"
+                                       "application/x-zorvane-game=org.zorvane.Zorvane.GameFile.desktop;\n"));
 }
 
 void tst_registration::xdgFolders_data()
