@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kGoalMicroseconds = 50.0;
+constexpr double kGoalMicroseconds = 35.0;
 constexpr const char* kGoalBenchmark = "round/click";
 // Every round adds one to the games shown; resetting well before the counters stop at 32767
 // keeps each round writing new numbers, as a real game does.

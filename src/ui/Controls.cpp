@@ -1,6 +1,9 @@
 #include "ui/Controls.h"
 
 #include <algorithm>
+#include <string_view>
+#include <optional>
+#include <array>
 #include <vector>
 
 #include <QAccessibleWidget>
@@ -175,10 +178,14 @@ void Label::setCaption(const QString& caption)
         return;
     // Assistive tools read the caption through the label's own accessible interface, which
     // drops the access-key marker as shown.
+    // Setting the text repaints the label; an autosized one takes its text's size, which
+    // for a child is all that adjustSize() would work out, at a fraction of its cost.
     setText(caption);
-    if (autoSize_)
-        adjustSize();
-    update();
+    if (autoSize_) {
+        const QSize wanted = sizeHint();
+        if (wanted != size())
+            resize(wanted);
+    }
 }
 
 QString Label::shownText() const { return withoutAccessMarkers(text()); }
@@ -186,31 +193,97 @@ QString Label::shownText() const { return withoutAccessMarkers(text()); }
 namespace {
 
 // Sizes of texts already measured, per font: counters and sentences recur across labels.
+// The advance of a run of digits and minus signs, worked out from the advances of its
+// characters and the kerning of each adjacent pair: counters are such runs, a new one every
+// round, and shaping each costs far more than adding. The pairs are learnt the first time a
+// run of two or more is measured.
+class DigitAdvances {
+public:
+    explicit DigitAdvances(const QFontMetricsF& metrics) : metrics_(metrics) {}
+
+    static bool isRun(const QString& text)
+    {
+        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || c == u'-';
+        });
+    }
+
+    qreal advance(const QString& text)
+    {
+        if (text.size() > 1 && !pairsLearnt_)
+            learnPairs();
+        qreal sum = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            sum += single(index(text[i]));
+            if (i > 0)
+                sum += kerning_[size_t(index(text[i - 1]))][size_t(index(text[i]))];
+        }
+        return sum;
+    }
+
+private:
+    static constexpr int kCount = 11;
+    static int index(QChar c) { return c == u'-' ? 10 : c.unicode() - u'0'; }
+    static QChar character(int i) { return i == 10 ? QChar(u'-') : QChar(char16_t(u'0' + i)); }
+
+    qreal single(int i)
+    {
+        if (singles_[size_t(i)] < 0)
+            singles_[size_t(i)] = metrics_.horizontalAdvance(character(i));
+        return singles_[size_t(i)];
+    }
+
+    void learnPairs()
+    {
+        pairsLearnt_ = true;
+        for (int a = 0; a < kCount; ++a) {
+            for (int b = 0; b < kCount; ++b) {
+                const QString pair = QString(character(a)) + character(b);
+                kerning_[size_t(a)][size_t(b)] = metrics_.horizontalAdvance(pair) - single(a) - single(b);
+            }
+        }
+    }
+
+    QFontMetricsF metrics_;
+    std::array<qreal, kCount> singles_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<std::array<qreal, kCount>, kCount> kerning_{};
+    bool pairsLearnt_ = false;
+};
+
 QSize measureText(const QFont& font, const QString& text)
 {
     struct Measured {
         QFont font;
+        QFontMetricsF metrics;
+        int lineHeight;
+        DigitAdvances digits;
         QHash<QString, QSize> sizes;
     };
     static std::vector<Measured> cache;
     auto entry = std::find_if(cache.begin(), cache.end(), [&font](const Measured& m) { return m.font == font; });
     if (entry == cache.end()) {
-        cache.push_back({font, {}});
+        const QFontMetricsF metrics(font);
+        // A line's height as a text layout gives it, the same for every line of the font.
+        const QFontMetrics whole(font);
+        const int lineHeight = qMax(whole.size(Qt::TextShowMnemonic, QStringLiteral("0")).height(), whole.height());
+        cache.push_back({font, metrics, lineHeight, DigitAdvances(metrics), {}});
         entry = cache.end() - 1;
     }
     auto found = entry->sizes.constFind(text);
     if (found != entry->sizes.constEnd())
         return found.value();
-    const QFontMetrics metrics(font);
-    // A line without markers or breaks, as every counter is, needs only its advance: a whole
-    // text layout costs several times as much.
-    const bool plainLine = std::none_of(text.begin(), text.end(), [](QChar c) {
-        return c == u'&' || c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator;
-    });
-    // Rounded up as a layout's width is, so that no pixel of the text is cut.
-    const QSize textSize = plainLine ? QSize(qCeil(QFontMetricsF(font).horizontalAdvance(text)), metrics.height())
-                                     : metrics.size(Qt::TextShowMnemonic, text);
-    const QSize size(textSize.width(), qMax(textSize.height(), metrics.height()));
+    // A line without markers or breaks needs only its advance: a whole text layout costs
+    // several times as much. Rounded up as a layout's width is, so that no pixel is cut.
+    std::optional<qreal> advance;
+    if (DigitAdvances::isRun(text))
+        advance = entry->digits.advance(text);
+    else if (std::none_of(text.begin(), text.end(), [](QChar c) {
+            return c == u'&' || c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator;
+        }))
+        advance = entry->metrics.horizontalAdvance(text);
+    const QSize textSize = advance ? QSize(qCeil(*advance), entry->lineHeight)
+                                   : QFontMetrics(font).size(Qt::TextShowMnemonic, text);
+    const QSize size(textSize.width(), qMax(textSize.height(), entry->lineHeight));
     // Bounded: a long game writes ever new counter values.
     if (entry->sizes.size() > 4096)
         entry->sizes.clear();

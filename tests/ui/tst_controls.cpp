@@ -1,4 +1,9 @@
 #include "ui/Controls.h"
+#include "ui/Look.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QtMath>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +17,9 @@ private slots:
     void checkBoxReactsToEveryChangeOfState();
     void wrappedCheckBoxTakesClicksOnItsText();
     void labelReportsClicks();
+    void optionButtonsOfAGroupCanAllBeUnselected();
+    void autosizedLabelFitsItsText_data();
+    void autosizedLabelFitsItsText();
 };
 
 void tst_controls::optionButtonReactsToEveryNewSelection()
@@ -103,6 +111,56 @@ void tst_controls::labelReportsClicks()
     QTest::mouseClick(&label, Qt::LeftButton);
     QTest::mouseClick(&label, Qt::RightButton);
     QCOMPARE(clicks.count(), 1);
+}
+
+void tst_controls::optionButtonsOfAGroupCanAllBeUnselected()
+{
+    QWidget page;
+    ui::OptionButton first(QStringLiteral("first"), QStringLiteral("&First"), &page);
+    ui::OptionButton second(QStringLiteral("second"), QStringLiteral("&Second"), &page);
+    QButtonGroup group;
+    group.addButton(&first);
+    group.addButton(&second);
+    first.setValue(true);
+    second.setValue(true);
+    QVERIFY(!first.value());
+    second.setValue(false);
+    QVERIFY(!first.value() && !second.value());
+    QVERIFY(group.exclusive());
+}
+
+void tst_controls::autosizedLabelFitsItsText_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::newRow("counters") << ui::designFont(ui::Face::SansSerif, 9.75);
+    QTest::newRow("dialog text") << ui::designFont(ui::Face::SansSerif, 8.25);
+    QTest::newRow("headings") << ui::designFont(ui::Face::Arial, 15.75, true);
+}
+
+void tst_controls::autosizedLabelFitsItsText()
+{
+    QFETCH(QFont, font);
+    QWidget page;
+    ui::Label label(QStringLiteral("label"), &page);
+    label.setFont(font);
+    label.setAutoSize(true);
+    const QFontMetrics metrics(font);
+    // However a label measures its text, it is as wide as a text layout makes it: numbers
+    // with every pair of digits (some fonts kern "11"), signs, sentences and access keys.
+    QStringList texts{QStringLiteral("0"), QStringLiteral("11"), QStringLiteral("111"), QStringLiteral("-11"),
+                      QStringLiteral("32767"), QStringLiteral("-32768"), QStringLiteral("Rock breaks scissors, "),
+                      QStringLiteral("Sie wählten &Falsen"), QStringLiteral("12abc")};
+    for (int n = -32768; n <= 32767; n += 37)
+        texts << QString::number(n);
+    for (int pair = 0; pair < 100; ++pair)
+        texts << QStringLiteral("%1").arg(pair, 2, 10, QLatin1Char('0'));
+    for (const QString& text : texts) {
+        label.setCaption(text);
+        const QSize laidOut = metrics.size(Qt::TextShowMnemonic, text);
+        QVERIFY2(label.width() == laidOut.width(),
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(text).arg(label.width()).arg(laidOut.width())));
+        QCOMPARE(label.height(), qMax(laidOut.height(), metrics.height()));
+    }
 }
 
 QTEST_MAIN(tst_controls)
