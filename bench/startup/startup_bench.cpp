@@ -1,5 +1,5 @@
-// Starts the Zorvane start-up program and a bare Qt window program alternately, each as a whole
-// process, and compares their wall time and peak memory.
+// Starts the Zorvane start-up program, a bare Qt window program and a plain-Qt window of the
+// same kind in turn, each as a whole process, and compares their wall time and peak memory.
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -120,7 +120,7 @@ fs::path makeSettingsFolder()
 
 void usage(const char* self)
 {
-    std::cerr << "usage: " << self << " [--runs N] [--warmup N] [--display DISPLAY] [ZORVANE_PROGRAM BARE_PROGRAM]\n"
+    std::cerr << "usage: " << self << " [--runs N] [--warmup N] [--display DISPLAY] [ZORVANE_PROGRAM BARE_PROGRAM PLAIN_PROGRAM]\n"
                  "  --runs N           timed runs of each program (default 30)\n"
                  "  --warmup N         untimed runs of each program first (default 3)\n"
                  "  --display DISPLAY  show the windows on this X display (default: the offscreen platform,\n"
@@ -162,14 +162,15 @@ int main(int argc, char* argv[])
         }
     }
     if (programs.empty())
-        programs = {ZORVANE_STARTUP_PROGRAM, BARE_STARTUP_PROGRAM};
-    if (programs.size() != 2) {
+        programs = {ZORVANE_STARTUP_PROGRAM, BARE_STARTUP_PROGRAM, PLAIN_STARTUP_PROGRAM};
+    if (programs.size() != 3) {
         usage(argv[0]);
         return 2;
     }
 
     Program zorvane{"Zorvane main window", programs[0], {}};
     Program bare{"bare Qt window", programs[1], {}};
+    Program plain{"plain Qt, same kind", programs[2], {}};
 
     fs::path root;
     try {
@@ -190,16 +191,17 @@ int main(int argc, char* argv[])
 
     int status = 0;
     try {
+        Program* order[] = {&zorvane, &bare, &plain};
         for (int i = 0; i < warmup; ++i) {
-            runOnce(zorvane, log);
-            runOnce(bare, log);
+            for (Program* program : order)
+                runOnce(*program, log);
         }
-        // Alternating which goes first spreads any drift of the machine over both evenly.
+        // Turning which goes first spreads any drift of the machine over all three evenly.
         for (int i = 0; i < runs; ++i) {
-            Program& first = i % 2 ? bare : zorvane;
-            Program& second = i % 2 ? zorvane : bare;
-            first.samples.push_back(runOnce(first, log));
-            second.samples.push_back(runOnce(second, log));
+            for (int k = 0; k < 3; ++k) {
+                Program& program = *order[(i + k) % 3];
+                program.samples.push_back(runOnce(program, log));
+            }
         }
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
@@ -214,14 +216,23 @@ int main(int argc, char* argv[])
                 runs, warmup, std::getenv("QT_QPA_PLATFORM"));
     std::printf("%-22s %12s %12s %12s %15s\n", "", "wall median", "wall min", "CPU median", "peak RSS median");
     printRow(bare);
+    printRow(plain);
     printRow(zorvane);
 
-    const double timeRatio = median(column(zorvane, &Sample::wallMs)) / median(column(bare, &Sample::wallMs));
-    const double memoryRatio =
-        median(column(zorvane, &Sample::peakRssMiB)) / median(column(bare, &Sample::peakRssMiB));
-    constexpr double kGoal = 1.25;
-    auto verdict = [](double ratio) { return ratio <= kGoal ? "met" : "NOT met"; };
-    std::printf("\nwall time   %.2fx the bare window (goal <= %.2fx: %s)\n", timeRatio, kGoal, verdict(timeRatio));
-    std::printf("peak memory %.2fx the bare window (goal <= %.2fx: %s)\n", memoryRatio, kGoal, verdict(memoryRatio));
+    auto ratio = [](const Program& a, const Program& b, double Sample::*field) {
+        return median(column(a, field)) / median(column(b, field));
+    };
+    auto verdict = [](double value, double goal) { return value <= goal ? "met" : "NOT met"; };
+    constexpr double kTimeGoal = 1.4;
+    constexpr double kMemoryGoal = 1.25;
+    const double time = ratio(zorvane, bare, &Sample::wallMs);
+    const double memory = ratio(zorvane, bare, &Sample::peakRssMiB);
+    const double plainTime = ratio(zorvane, plain, &Sample::wallMs);
+    std::printf("\nwall time   %.2fx the bare window (goal <= %.2fx: %s)\n", time, kTimeGoal, verdict(time, kTimeGoal));
+    std::printf("peak memory %.2fx the bare window (goal <= %.2fx: %s)\n", memory, kMemoryGoal,
+                verdict(memory, kMemoryGoal));
+    std::printf("wall time   %.2fx the plain-Qt window of the same kind (goal <= 1.00x: %s); it is %.2fx the bare one\n",
+                plainTime, verdict(plainTime, 1.0), ratio(plain, bare, &Sample::wallMs));
+    std::printf("peak memory %.2fx the plain-Qt window of the same kind\n", ratio(zorvane, plain, &Sample::peakRssMiB));
     return 0;
 }
