@@ -46,11 +46,15 @@ const std::array<CounterPlace, game::kSlotCount> kCounterPlaces{{
     {&frmMain::Label32, 7080, 4080, Qt::AlignHCenter},
 }};
 
-ui::Label* makeLabel(const QString& name, QWidget* parent, int x, int y, Qt::Alignment alignment, bool autoSize)
+// The font comes before the size: an autosized label measures its text at every change of font.
+ui::Label* makeLabel(const QString& name, QWidget* parent, int x, int y, Qt::Alignment alignment, bool autoSize,
+                     const QFont* font = nullptr)
 {
     auto* label = new ui::Label(name, parent);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->move(twips(x, y));
+    if (font)
+        label->setFont(*font);
     label->setAutoSize(autoSize);
     return label;
 }
@@ -116,10 +120,8 @@ void frmMain::buildClientArea()
     Label2->setWordWrap(true);
 
     const QFont markFont = ui::designFont(ui::Face::SansSerif, 18, true);
-    Label4 = makeLabel(QStringLiteral("Label4"), area, 660, 1680, Qt::AlignHCenter, true);
-    Label4->setFont(markFont);
-    Label5 = makeLabel(QStringLiteral("Label5"), area, 3720, 1680, Qt::AlignHCenter, true);
-    Label5->setFont(markFont);
+    Label4 = makeLabel(QStringLiteral("Label4"), area, 660, 1680, Qt::AlignHCenter, true, &markFont);
+    Label5 = makeLabel(QStringLiteral("Label5"), area, 3720, 1680, Qt::AlignHCenter, true, &markFont);
     Label3 = makeLabel(QStringLiteral("Label3"), area, 2250, 2520, Qt::AlignHCenter, true);
 
     Picture1 = makePicture(QStringLiteral("Picture1"), QStringLiteral("user_rock"), tr("Your rock"), area,
@@ -135,8 +137,8 @@ void frmMain::buildClientArea()
     Picture6 = makePicture(QStringLiteral("Picture6"), QStringLiteral("opp_scissors"), tr("Opponent's scissors"), area,
                            {2760, 3000, 1005, 675});
 
-    Label6 = makeLabel(QStringLiteral("Label6"), area, 1920, 3120, Qt::AlignHCenter, true);
-    Label6->setFont(ui::designFont(ui::Face::TimesNewRoman, 20.25, true));
+    const QFont versusFont = ui::designFont(ui::Face::TimesNewRoman, 20.25, true);
+    Label6 = makeLabel(QStringLiteral("Label6"), area, 1920, 3120, Qt::AlignHCenter, true, &versusFont);
     Label6->setCaption(QStringLiteral("VS"));
 
     Command1 = new QPushButton(QStringLiteral("&Clear"), area);
@@ -149,8 +151,7 @@ void frmMain::buildClientArea()
 
     const QFont headingFont = ui::designFont(ui::Face::Arial, 15.75, true);
     auto makeHeading = [&](const QString& name, int x, int y, const QString& caption, QColor colour) {
-        auto* heading = makeLabel(name, area, x, y, Qt::AlignLeft, true);
-        heading->setFont(headingFont);
+        auto* heading = makeLabel(name, area, x, y, Qt::AlignLeft, true, &headingFont);
         QPalette palette = heading->palette();
         palette.setColor(QPalette::WindowText, colour);
         heading->setPalette(palette);
@@ -167,8 +168,7 @@ void frmMain::buildClientArea()
         for (const game::Slot slot : which) {
             const CounterPlace& place = kCounterPlaces[size_t(slot)];
             auto* counter = makeLabel(QString::fromLatin1(game::kSlotLabels[size_t(slot)]), area, place.x, place.y,
-                                      place.alignment, true);
-            counter->setFont(counterFont);
+                                      place.alignment, true, &counterFont);
             this->*place.label = counter;
             scoreLabels_[size_t(slot)] = counter;
         }

@@ -1,9 +1,14 @@
 #include "ui/Look.h"
 
 #include <QFontDatabase>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPixmap>
 #include <QStringList>
 
 #include <initializer_list>
+#include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -56,7 +61,53 @@ QFont designFont(Face face, qreal pointSize, bool bold)
     return font;
 }
 
-QIcon artIcon(const QString& artName) { return QIcon(QStringLiteral(":/art/%1.svg").arg(artName)); }
+namespace {
+
+// An icon of our art that parses its SVG only when it is first drawn: a window icon that no
+// window system asks for, and a fallback behind a theme's icon, then cost nothing.
+class ArtIconEngine final : public QIconEngine {
+public:
+    explicit ArtIconEngine(QString path) : path_(std::move(path)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new ArtIconEngine(path_); }
+    QString key() const override { return QStringLiteral("ArtIconEngine"); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon& icon()
+    {
+        if (!icon_)
+            icon_ = QIcon(path_);
+        return *icon_;
+    }
+
+    QString path_;
+    std::optional<QIcon> icon_;
+};
+
+}  // namespace
+
+QIcon artIcon(const QString& artName) { return QIcon(new ArtIconEngine(QStringLiteral(":/art/%1.svg").arg(artName))); }
 
 QIcon themedIcon(const QString& themeName, const QString& artName)
 {
