@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "BenchSettings.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -273,20 +275,11 @@ private:
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settingsRoot;
-    const QDir root(settingsRoot.path());
-    root.mkpath(QStringLiteral("config/Zorvane"));
-    root.mkpath(QStringLiteral("data"));
-    QFile conf(root.filePath(QStringLiteral("config/Zorvane/Zorvane.conf")));
-    if (!settingsRoot.isValid() || !conf.open(QIODevice::WriteOnly) || conf.write("[Startup]\nAssocCheck=TRUE\n") < 0) {
+    if (!useOwnSettings(settingsRoot)) {
         std::fprintf(stderr, "cannot write the settings file\n");
         return 2;
     }
-    conf.close();
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zorvane"));

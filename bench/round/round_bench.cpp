@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BenchSettings.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -171,25 +173,11 @@ private:
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A settings folder of our own, past the first start's file-type registration.
     QTemporaryDir settingsRoot;
-    if (!settingsRoot.isValid()) {
-        std::fprintf(stderr, "cannot make a temporary folder\n");
-        return 2;
-    }
-    const QDir root(settingsRoot.path());
-    root.mkpath(QStringLiteral("config/Zorvane"));
-    root.mkpath(QStringLiteral("data"));
-    QFile conf(root.filePath(QStringLiteral("config/Zorvane/Zorvane.conf")));
-    if (!conf.open(QIODevice::WriteOnly) || conf.write("[Startup]\nAssocCheck=TRUE\n") < 0) {
+    if (!useOwnSettings(settingsRoot)) {
         std::fprintf(stderr, "cannot write the settings file\n");
         return 2;
     }
-    conf.close();
-    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")).toLocal8Bit());
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zorvane"));
