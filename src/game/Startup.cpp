@@ -18,7 +18,7 @@ int runProgram(int& argc, char* argv[], const std::function<void(frmMain&)>& bef
 
     ui::QtPrompter prompter;
     // Qt has taken its own options out of argv by now; the rest names the game file.
-    frmMain window({&prompter, clockSeededUniform(), ui::commandLineArgumentText(argc, argv)});
+    frmMain window({&prompter, clockSeededUniform(), ui::commandLineArgumentText(argc, argv), {}});
     if (beforeLoad)
         beforeLoad(window);
     window.load();
