@@ -22,7 +22,8 @@ public:
     // 0: the last confirmed choice cleared the current game; 1: it closed it.
     qint16 newGame = 0;
 
-    void open();
+    // Disables the main window and shows the dialog without waiting for it.
+    void open() override;
     void clearStats();
     void applyLanguage(const lang::Column& texts);
 
