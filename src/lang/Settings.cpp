@@ -1,5 +1,7 @@
 #include "lang/Settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <utility>
@@ -13,11 +15,30 @@ constexpr auto kSection = "Startup";
 
 QString sectionKey(const QString& key) { return QString::fromLatin1(kSection) + u'/' + key; }
 
-}  // namespace
-
-QString readSetting(const QString& key, const QString& defaultValue)
+// QSettings reads every file of the store as it is made, and a pipe in place of one would hold
+// the program there for good, before its window ever shows. Where the store's files are is
+// learnt from a store of a name nobody uses, which follows the same rules and paths.
+bool storeCanBeOpened()
 {
-    const QSettings store(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        const QSettings probe(QSettings::NativeFormat, scope, QStringLiteral("zorvane-store-probe"),
+                              QStringLiteral("probe"));
+        // <folder>/zorvane-store-probe/probe.conf: the store's files are <folder>/Zorvane.conf
+        // and <folder>/Zorvane/Zorvane.conf.
+        const QDir folder = QFileInfo(QFileInfo(probe.fileName()).path()).dir();
+        for (const QString& file : {QString::fromLatin1(kOrganization) + QStringLiteral(".conf"),
+                                    QString::fromLatin1(kOrganization) + u'/' + QString::fromLatin1(kApplication) +
+                                        QStringLiteral(".conf")}) {
+            const QFileInfo info(folder.filePath(file));
+            if (info.exists() && !info.isFile())
+                return false;
+        }
+    }
+    return true;
+}
+
+QString readFrom(const QSettings& store, const QString& key, const QString& defaultValue)
+{
     const QVariant value = store.value(sectionKey(key));
     if (!value.isValid())
         return defaultValue;
@@ -27,8 +48,21 @@ QString readSetting(const QString& key, const QString& defaultValue)
     return value.toString();
 }
 
+}  // namespace
+
+QString readSetting(const QString& key, const QString& defaultValue)
+{
+    // A store that cannot be read is an empty one: every reader gets its default.
+    if (!storeCanBeOpened())
+        return defaultValue;
+    return readFrom(QSettings(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication)), key,
+                    defaultValue);
+}
+
 void writeSetting(const QString& key, const QString& value)
 {
+    if (!storeCanBeOpened())
+        return;
     QSettings store(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
     store.setValue(sectionKey(key), value);
     // Durable at return: the next reader anywhere in the program sees it.
@@ -56,9 +90,13 @@ Preferences defaultPreferences()
 Preferences readPreferences()
 {
     const Preferences defaults = defaultPreferences();
+    if (!storeCanBeOpened())
+        return defaults;
+    // One store for the seven: each one made reads the store's files again.
+    const QSettings store(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
     Preferences values;
     for (const auto& [key, member] : kPreferenceKeys)
-        values.*member = readSetting(QString::fromLatin1(key), defaults.*member);
+        values.*member = readFrom(store, QString::fromLatin1(key), defaults.*member);
     return values;
 }
 
