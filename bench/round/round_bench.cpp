@@ -5,8 +5,6 @@
 #include "ui/Prompter.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
