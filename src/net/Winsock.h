@@ -1,37 +1,25 @@
 #pragma once
 
-#include <QAbstractSocket>
-#include <QByteArray>
+#include "net/Endpoint.h"
+
 #include <QObject>
 #include <QString>
 
-#include <map>
-
-class QTcpServer;
-class QTcpSocket;
+#include <memory>
 
 // The game's one TCP endpoint, with the members of the stream socket control the connection
 // panel was designed around. It either listens or carries one connection, never both, and
 // reports how it stands through State(); it raises nothing. Everything runs on the thread
-// that created it, driven by the event loop.
+// that created it, driven by the event loop. The sockets behind it come from the network
+// library (EndpointLibrary.h), loaded when the first request reaches one.
 namespace net {
 
-class Winsock : public QObject {
+class Winsock : public QObject, private EndpointEvents {
     Q_OBJECT
 public:
     // State() codes; the panel shows them by name.
-    enum StateCode : qint16 {
-        sckClosed = 0,
-        sckOpen = 1,
-        sckListening = 2,
-        sckConnectionPending = 3,
-        sckResolvingHost = 4,
-        sckHostResolved = 5,
-        sckConnecting = 6,
-        sckConnected = 7,
-        sckClosing = 8,
-        sckError = 9,
-    };
+    using StateCode = net::StateCode;
+    using enum net::StateCode;
 
     explicit Winsock(QObject* parent = nullptr);
     ~Winsock() override;
@@ -44,7 +32,8 @@ public:
 
     // False when refused. A port out of 0..65535, or an endpoint that is neither closed nor
     // in error, refuses without changing the state; a port the system will not give
-    // (in use, or below 1024 without the privilege) ends in sckError.
+    // (in use, or below 1024 without the privilege) ends in sckError, and so does a program
+    // whose network library cannot be loaded.
     bool Listen();
     // False when refused (a port out of 1..65535, or an endpoint that is neither closed nor
     // in error). The outcome of the attempt is seen only through State().
@@ -56,7 +45,7 @@ public:
     void SendData(const QString& data);
     // Moves everything received so far into data.
     void GetData(QString& data);
-    qint16 State() const { return state_; }
+    qint16 State() const;
     // Ends the connection or the listening; the state becomes sckClosed.
     void Close();
     // This machine's first IPv4 address that is not a loopback one, the loopback address
@@ -69,19 +58,15 @@ signals:
     void DataArrival(qint64 bytesTotal);
 
 private:
-    void takeRequests();
-    void watch(QTcpSocket* socket);
-    void socketStateChanged(QAbstractSocket::SocketState socketState);
-    void readArrival();
-    void stopListening();
-    void dropConnection();
+    void connectionRequest(qint32 requestId) override { emit ConnectionRequest(requestId); }
+    void dataArrival(qint64 bytesTotal) override { emit DataArrival(bytesTotal); }
+    // The endpoint, loaded the first time it is needed; null when the library is missing.
+    Endpoint* endpoint() const;
+    bool refuseWithoutEndpoint();
 
-    QTcpServer* server_ = nullptr;
-    QTcpSocket* connection_ = nullptr;
-    // Requests announced and not yet answered, by id.
-    std::map<qint32, QTcpSocket*> requests_;
-    qint32 nextRequestId_ = 1;
-    QByteArray received_;
+    mutable std::unique_ptr<Endpoint> endpoint_;
+    mutable bool tried_ = false;
+    // The state when there is no endpoint to ask.
     qint16 state_ = sckClosed;
 };
 

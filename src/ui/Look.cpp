@@ -1,13 +1,19 @@
 #include "ui/Look.h"
 
+#include "ui/Picture.h"
+
+#include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
+#include <QStyle>
+#include <QStyleOption>
+#include <QSvgRenderer>
 
 #include <initializer_list>
-#include <optional>
 #include <utility>
 
 namespace ui {
@@ -64,50 +70,69 @@ QFont designFont(Face face, qreal pointSize, bool bold)
 namespace {
 
 // An icon of our art that parses its SVG only when it is first drawn: a window icon that no
-// window system asks for, and a fallback behind a theme's icon, then cost nothing.
+// window system asks for, and a fallback behind a theme's icon, then cost nothing. It draws
+// through the renderer the pictures share, so each drawing is parsed once, and keeps what it
+// has drawn per size, scale and mode; modes other than Normal are derived by the style, as for
+// any icon.
 class ArtIconEngine final : public QIconEngine {
 public:
-    explicit ArtIconEngine(QString path) : path_(std::move(path)) {}
+    explicit ArtIconEngine(QString artName) : artName_(std::move(artName)) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QPixmap drawn = scaledPixmap(rect.size(), mode, state, scale);
+        painter->drawPixmap(rect, drawn);
     }
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return icon().pixmap(size, mode, state);
+        return scaledPixmap(size, mode, state, 1.0);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
-        return icon().pixmap(size, scale, mode, state);
+        const QSize pixels = size * scale;
+        if (pixels.isEmpty())
+            return QPixmap();
+        const QString key = QStringLiteral("%1x%2/%3").arg(pixels.width()).arg(pixels.height()).arg(int(mode));
+        auto found = drawn_.constFind(key);
+        if (found != drawn_.constEnd())
+            return found.value();
+
+        QPixmap pixmap(pixels);
+        pixmap.fill(Qt::transparent);
+        QSvgRenderer* renderer = artRenderer(artName_);
+        if (renderer->isValid()) {
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QSizeF picture = renderer->defaultSize();
+            picture.scale(QSizeF(pixels), Qt::KeepAspectRatio);
+            renderer->render(&painter, QRectF((pixels.width() - picture.width()) / 2.0,
+                                              (pixels.height() - picture.height()) / 2.0, picture.width(),
+                                              picture.height()));
+        }
+        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pixmap = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        pixmap.setDevicePixelRatio(scale);
+        drawn_.insert(key, pixmap);
+        return pixmap;
     }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    QIconEngine* clone() const override { return new ArtIconEngine(path_); }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }
+    QIconEngine* clone() const override { return new ArtIconEngine(artName_); }
     QString key() const override { return QStringLiteral("ArtIconEngine"); }
     bool isNull() override { return false; }
 
 private:
-    const QIcon& icon()
-    {
-        if (!icon_)
-            icon_ = QIcon(path_);
-        return *icon_;
-    }
-
-    QString path_;
-    std::optional<QIcon> icon_;
+    QString artName_;
+    QHash<QString, QPixmap> drawn_;
 };
 
 }  // namespace
 
-QIcon artIcon(const QString& artName) { return QIcon(new ArtIconEngine(QStringLiteral(":/art/%1.svg").arg(artName))); }
+QIcon artIcon(const QString& artName) { return QIcon(new ArtIconEngine(artName)); }
 
 QIcon themedIcon(const QString& themeName, const QString& artName)
 {

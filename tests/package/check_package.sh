@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the package from a build folder into a temporary folder and checks what it holds and
 # what it depends on. Arguments: the build folder, the cpack command, the binary folder the
-# build installs to (scripts/package.sh builds with Debian's "games").
+# build installs to (scripts/package.sh builds with Debian's "games") and its library folder.
 set -euo pipefail
 build=$1
 cpack=$2
 bindir=$3
+libdir=$4
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -23,6 +24,7 @@ failed=0
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for path in \
     "./usr/$bindir/zorvane" \
+    "./usr/$libdir/zorvane/zorvane_net.so" \
     ./usr/share/man/man6/zorvane.6.gz \
     ./usr/share/doc/zorvane/changelog.gz \
     ./usr/share/doc/zorvane/copyright \

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class QObject;
+
+// The TCP side of the game's endpoint, kept in a library of its own that is loaded the first
+// time a connection panel needs it: a game played alone never loads the network stack. Both
+// sides see only these header-only interfaces, so the library needs nothing from the program.
+namespace net {
+
+// What State() reports; the panel shows them by name.
+enum StateCode : qint16 {
+    sckClosed = 0,
+    sckOpen = 1,
+    sckListening = 2,
+    sckConnectionPending = 3,
+    sckResolvingHost = 4,
+    sckHostResolved = 5,
+    sckConnecting = 6,
+    sckConnected = 7,
+    sckClosing = 8,
+    sckError = 9,
+};
+
+// How the endpoint tells its owner what happened, on the thread that drives it.
+class EndpointEvents {
+public:
+    virtual void connectionRequest(qint32 requestId) = 0;
+    virtual void dataArrival(qint64 bytesTotal) = 0;
+
+protected:
+    ~EndpointEvents() = default;
+};
+
+// One listening socket or one connection, never both; raises nothing.
+class Endpoint {
+public:
+    virtual ~Endpoint() = default;
+
+    // port is the one to bind (0: any free one) and receives the bound one.
+    virtual bool listen(qint32& port) = 0;
+    virtual bool connect(const QString& host, qint32 port) = 0;
+    virtual bool accept(qint32 requestId) = 0;
+    virtual void send(const QByteArray& bytes) = 0;
+    // Everything received and not yet taken.
+    virtual QByteArray take() = 0;
+    virtual qint16 state() const = 0;
+    virtual void close() = 0;
+    virtual QString localIP() const = 0;
+    virtual QString localHostName() const = 0;
+};
+
+// The library's one entry point, by this name. The endpoint's objects sit below parent, which
+// must outlive it. It gives nothing when the library was built for another version of these
+// interfaces.
+constexpr int kEndpointInterfaceVersion = 1;
+constexpr const char kEndpointFactoryName[] = "zorvane_make_endpoint";
+using EndpointFactory = Endpoint* (*)(int interfaceVersion, EndpointEvents* events, QObject* parent);
+
+}  // namespace net

@@ -1,0 +1,247 @@
+#include "net/tcp/TcpEndpoint.h"
+
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <limits>
+#include <utility>
+
+// How the sockets' states show in State():
+//   listening                          sckListening; sckConnectionPending while a request is handled
+//   looking up a host name             sckResolvingHost; the socket starts connecting the moment
+//                                      the name resolves, so sckHostResolved and sckOpen never show
+//   connecting                         sckConnecting
+//   connected                          sckConnected
+//   closing with data still to send    sckClosing
+//   the peer closed the connection     sckClosed: the game simply ended, and the user may listen
+//                                      or connect again at once
+//   any other end (connection refused, a name that does not resolve, a time-out, a network
+//   error, a port the system will not give)
+//                                      sckError, until Close, Listen or Connect
+// So every way a connection or an attempt ends leaves a code the user sees; none of them raises.
+
+namespace net {
+
+TcpEndpoint::TcpEndpoint(EndpointEvents& events, QObject* parent) : QObject(parent), events_(events) {}
+
+TcpEndpoint::~TcpEndpoint() { close(); }
+
+bool TcpEndpoint::listen(qint32& port)
+{
+    if (state_ != sckClosed && state_ != sckError)
+        return false;
+    if (port < 0 || port > 65535)
+        return false;
+    auto* server = new QTcpServer(this);
+    // Any takes both address families, so a player may reach us by an IPv4 or an IPv6 address.
+    if (!server->listen(QHostAddress::Any, quint16(port))) {
+        delete server;
+        state_ = sckError;
+        return false;
+    }
+    QObject::connect(server, &QTcpServer::newConnection, this, &TcpEndpoint::takeRequests);
+    server_ = server;
+    port = server->serverPort();
+    received_.clear();
+    state_ = sckListening;
+    return true;
+}
+
+bool TcpEndpoint::connect(const QString& host, qint32 port)
+{
+    if (state_ != sckClosed && state_ != sckError)
+        return false;
+    if (port <= 0 || port > 65535)
+        return false;
+    auto* socket = new QTcpSocket(this);
+    connection_ = socket;
+    received_.clear();
+    // A socket always starts by looking the host up, even an address.
+    state_ = sckResolvingHost;
+    watch(socket);
+    socket->connectToHost(host, quint16(port));
+    return true;
+}
+
+void TcpEndpoint::takeRequests()
+{
+    // Each request is taken out of the server at once: closing the server, as the panel does
+    // before it accepts, would otherwise destroy the very connection it is about to accept.
+    while (server_ && server_->hasPendingConnections()) {
+        QTcpSocket* socket = server_->nextPendingConnection();
+        if (!socket)
+            break;
+        socket->setParent(this);
+        const qint32 id = nextRequestId_;
+        nextRequestId_ = nextRequestId_ == std::numeric_limits<qint32>::max() ? 1 : nextRequestId_ + 1;
+        requests_[id] = socket;
+        state_ = sckConnectionPending;
+        events_.connectionRequest(id);
+        // Unanswered: turned away, so that the peer does not sit on a connection nobody reads.
+        if (const auto left = requests_.find(id); left != requests_.end()) {
+            requests_.erase(left);
+            socket->abort();
+            socket->deleteLater();
+            if (state_ == sckConnectionPending)
+                state_ = server_ ? sckListening : sckClosed;
+        }
+    }
+}
+
+bool TcpEndpoint::accept(qint32 requestId)
+{
+    const auto request = requests_.find(requestId);
+    if (request == requests_.end())
+        return false;
+    QTcpSocket* socket = request->second;
+    requests_.erase(request);
+    stopListening();
+    dropConnection();
+    received_.clear();
+    connection_ = socket;
+    watch(socket);
+    state_ = sckConnected;
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        socketStateChanged(socket->state());
+    else if (socket->bytesAvailable() > 0)
+        // The peer spoke before we answered; its bytes would otherwise wait for the next ones.
+        QMetaObject::invokeMethod(this, &TcpEndpoint::readArrival, Qt::QueuedConnection);
+    return true;
+}
+
+void TcpEndpoint::watch(QTcpSocket* socket)
+{
+    QObject::connect(socket, &QAbstractSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState s) {
+        if (socket == connection_)
+            socketStateChanged(s);
+    });
+    QObject::connect(socket, &QIODevice::readyRead, this, [this, socket] {
+        if (socket == connection_)
+            readArrival();
+    });
+}
+
+void TcpEndpoint::socketStateChanged(QAbstractSocket::SocketState socketState)
+{
+    switch (socketState) {
+    case QAbstractSocket::HostLookupState:
+        state_ = sckResolvingHost;
+        break;
+    case QAbstractSocket::ConnectingState:
+        state_ = sckConnecting;
+        break;
+    case QAbstractSocket::ConnectedState:
+        // Each SendData leaves as a segment of its own: the peer takes one arrival as one message.
+        connection_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        state_ = sckConnected;
+        break;
+    case QAbstractSocket::ClosingState:
+        state_ = sckClosing;
+        break;
+    case QAbstractSocket::UnconnectedState: {
+        QTcpSocket* socket = connection_;
+        // The error is set before the state changes, but reported only after it.
+        const QAbstractSocket::SocketError error = socket->error();
+        // What arrived just before the end is still delivered.
+        if (socket->bytesAvailable() > 0)
+            readArrival();
+        // The arrival's handler may have closed or started anew.
+        if (connection_ != socket)
+            break;
+        dropConnection();
+        const bool failed = error != QAbstractSocket::UnknownSocketError && error != QAbstractSocket::RemoteHostClosedError;
+        state_ = failed ? sckError : sckClosed;
+        break;
+    }
+    case QAbstractSocket::BoundState:
+    case QAbstractSocket::ListeningState:
+        break;
+    }
+}
+
+void TcpEndpoint::readArrival()
+{
+    if (!connection_)
+        return;
+    received_.append(connection_->readAll());
+    if (!received_.isEmpty())
+        events_.dataArrival(received_.size());
+}
+
+QByteArray TcpEndpoint::take() { return std::exchange(received_, QByteArray()); }
+
+void TcpEndpoint::send(const QByteArray& bytes)
+{
+    // Sending means something only while connected; in any other state (a host may press New
+    // Game or a move before a player has come) the bytes are dropped without a word.
+    if (state_ != sckConnected || !connection_)
+        return;
+    connection_->write(bytes);
+    connection_->flush();
+}
+
+void TcpEndpoint::close()
+{
+    stopListening();
+    dropConnection();
+    received_.clear();
+    state_ = sckClosed;
+}
+
+void TcpEndpoint::stopListening()
+{
+    if (!server_)
+        return;
+    server_->disconnect(this);
+    server_->close();
+    // The server may be in the middle of announcing a request.
+    server_->deleteLater();
+    server_ = nullptr;
+}
+
+void TcpEndpoint::dropConnection()
+{
+    QTcpSocket* socket = connection_;
+    if (!socket)
+        return;
+    connection_ = nullptr;
+    socket->disconnect(this);
+    // What was already written still goes out before the end; a peer that does not read
+    // cannot hold the socket open.
+    socket->flush();
+    socket->abort();
+    // This may run inside one of the socket's own signals.
+    socket->deleteLater();
+}
+
+QString TcpEndpoint::localIP() const
+{
+    for (const QNetworkInterface& face : QNetworkInterface::allInterfaces()) {
+        const auto flags = face.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+            flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& entry : face.addressEntries()) {
+            const QHostAddress address = entry.ip();
+            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+                return address.toString();
+        }
+    }
+    return QHostAddress(QHostAddress::LocalHost).toString();
+}
+
+QString TcpEndpoint::localHostName() const { return QHostInfo::localHostName(); }
+
+}  // namespace net
+
+// The library's entry point, looked up by name when the library is loaded.
+extern "C" Q_DECL_EXPORT net::Endpoint* zorvane_make_endpoint(int interfaceVersion, net::EndpointEvents* events,
+                                                              QObject* parent)
+{
+    if (interfaceVersion != net::kEndpointInterfaceVersion || !events)
+        return nullptr;
+    return new net::TcpEndpoint(*events, parent);
+}
