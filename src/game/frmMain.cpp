@@ -426,18 +426,33 @@ void frmMain::playModeLangSets()
 
 void frmMain::createOptions()
 {
-    // Creating the dialog runs a complete nested application of the settings, which finds
-    // the dialog already in place.
     options_ = std::make_unique<frmNewOptions>(*optionsSide_);
     loadOrder_.append(options_.get());
+    if (optionsNotYetBuilt_) {
+        // The dialog the start-up would have made, as that start-up and the applications since
+        // left it.
+        const OptionsNotYetBuilt earlier = *std::exchange(optionsNotYetBuilt_, std::nullopt);
+        options_->loadAsMadeEarlier(earlier.cache, earlier.mirrored);
+        return;
+    }
+    // Creating the dialog runs a complete nested application of the settings, which finds
+    // the dialog already in place.
     options_->load();
 }
 
 void frmMain::mirrorIntoOptions()
 {
-    if (!options_)
-        createOptions();
-    options_->mirror({key1P1, keyCA1, keyCH1, keyOV1, keySC1, keySL1, keySM1});
+    const lang::Preferences values{key1P1, keyCA1, keyCH1, keyOV1, keySC1, keySL1, keySM1};
+    if (options_) {
+        options_->mirror(values);
+        return;
+    }
+    // A dialog made here would cache the store as just read, run the nested application (which
+    // changes nothing more) and show these values. Most games never open it, so it is built
+    // when first shown, from what it would have held.
+    if (!optionsNotYetBuilt_)
+        optionsNotYetBuilt_ = OptionsNotYetBuilt{values, {}};
+    optionsNotYetBuilt_->mirrored.append(values);
 }
 
 frmClrDlg& frmMain::clearDialog()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/Scoreboard.h"
+#include "lang/Settings.h"
 #include "ui/Command.h"
 #include "ui/Controls.h"
 #include "ui/Picture.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -206,6 +208,14 @@ private:
     int designWidthTwips_ = kNarrowWidthTwips;
     bool shutDown_ = false;
     std::unique_ptr<frmNewOptions> options_;
+    // The Options dialog the settings' first application would have made, hidden: the cache
+    // it would have taken and every set of values mirrored into it since, in order. The first
+    // opening builds the dialog from them.
+    struct OptionsNotYetBuilt {
+        lang::Preferences cache;
+        QList<lang::Preferences> mirrored;
+    };
+    std::optional<OptionsNotYetBuilt> optionsNotYetBuilt_;
     std::unique_ptr<frmClrDlg> clrDlg_;
     // Destroys itself when it closes.
     QPointer<about::frmAbout> about_;

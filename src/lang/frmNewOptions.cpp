@@ -9,7 +9,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
+
+#include <memory>
+#include <vector>
 
 using lang::writeSetting;
 
@@ -219,7 +223,7 @@ void frmNewOptions::buildPages()
     });
 }
 
-void frmNewOptions::load()
+void frmNewOptions::showFirstPage()
 {
     ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
     for (size_t i = 1; i < ChoiceFrame.size(); ++i) {
@@ -229,8 +233,35 @@ void frmNewOptions::load()
     SelectedTab = 1;
     TabStrip1->setCurrentIndex(0);
     ChoiceFrame[0]->show();
+}
+
+void frmNewOptions::load()
+{
+    showFirstPage();
     getOldKeys();
     table_.makeChanges();
+}
+
+void frmNewOptions::loadAsMadeEarlier(const lang::Preferences& cache, const QList<lang::Preferences>& mirrored)
+{
+    showFirstPage();
+    key1P = cache.onePOnly;
+    keyCA = cache.cheatAllow;
+    keyCH = cache.clrHides;
+    keyOV = cache.langOverride;
+    keySC = cache.statsClr;
+    keySL = cache.startLang;
+    keySM = cache.statsMore;
+    // Each control stores its preference when it changes; these values are the store's own.
+    QList<QObject*> controls{chk1pOnly, chkClear, chkLangOverride, chkExtended};
+    controls.append({optStartLang.begin(), optStartLang.end()});
+    controls.append({optClear.begin(), optClear.end()});
+    controls.append({optCheat.begin(), optCheat.end()});
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QObject* control : controls)
+        quiet.push_back(std::make_unique<QSignalBlocker>(control));
+    for (const lang::Preferences& values : mirrored)
+        mirror(values);
 }
 
 void frmNewOptions::switchTab(int index)

@@ -5,6 +5,7 @@
 #include "ui/Controls.h"
 
 #include <QDialog>
+#include <QList>
 
 #include <array>
 
@@ -22,6 +23,10 @@ public:
 
     // The creation steps: pages, the cache of stored values, and a full application of the settings.
     void load();
+    // The creation steps of a dialog made earlier and shown only now: pages, the cache it took
+    // then, and the values mirrored into it since, in order. The settings are not applied
+    // again, and mirroring stores nothing: those values came from the store.
+    void loadAsMadeEarlier(const lang::Preferences& cache, const QList<lang::Preferences>& mirrored);
     void getOldKeys();
     void resetDefaults();
     // Sets every control whose value is one of its listed ones; other values leave the control.
@@ -49,6 +54,7 @@ protected:
 
 private:
     void buildPages();
+    void showFirstPage();
     void switchTab(int index);
     void buttonClick(int index);
     void placeOnScreen();

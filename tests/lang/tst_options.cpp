@@ -52,6 +52,8 @@ private slots:
     void defaultButton();
     void cancelOnAnEmptyStoreWritesTheDefaults();
     void firstOpeningShowsTheStartUpCache();
+    void firstOpeningStoresNothing_data();
+    void firstOpeningStoresNothing();
     void closeBoxNeitherRestoresNorApplies();
     void unlistedValuesLeaveTheControls();
     void statsClrPreselectsBothDialogs();
@@ -106,10 +108,8 @@ void tst_options::opening()
 {
     QFETCH(QString, how);
     frmMain& w = start();
-    // The first application of the settings created the dialog, hidden.
-    frmNewOptions* atStartUp = w.optionsDialog();
-    QVERIFY(atStartUp);
-    QVERIFY(atStartUp->isHidden());
+    // Built on its first opening, as the settings' first application left it.
+    QVERIFY(!w.optionsDialog());
 
     if (how == QLatin1String("view")) {
         w.mnuViewOptions->trigger();
@@ -122,7 +122,8 @@ void tst_options::opening()
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_F12);
     }
-    QCOMPARE(w.optionsDialog(), atStartUp);
+    frmNewOptions* atStartUp = w.optionsDialog();
+    QVERIFY(atStartUp);
     QVERIFY(atStartUp->isVisible());
     QVERIFY(!w.isEnabled());
     QCOMPARE(atStartUp->windowTitle(), QStringLiteral("Options"));
@@ -333,6 +334,47 @@ void tst_options::firstOpeningShowsTheStartUpCache()
     d.Command1[1]->click();
     QCOMPARE(stored("statsMore"), QStringLiteral("FALSE"));
     QCOMPARE(w.outerWidth(), ui::twips(7590));
+}
+
+void tst_options::firstOpeningStoresNothing_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("less statistics clicked") << "less";
+    QTest::newRow("language stored by another copy of the program") << "elsewhere";
+}
+
+// The dialog shows what it held since start-up, but opening it stores none of that again.
+void tst_options::firstOpeningStoresNothing()
+{
+    QFETCH(QString, change);
+    store("statsMore", "TRUE");
+    store("startLang", "DEU");
+    frmMain& w = start();
+    if (change == QLatin1String("less")) {
+        QTest::mouseClick(w.Picture12, Qt::LeftButton);
+        QCOMPARE(stored("statsMore"), QStringLiteral("FALSE"));
+    } else {
+        store("startLang", "ESP");
+    }
+    const QString statsMore = stored("statsMore");
+    const QString startLang = stored("startLang");
+
+    frmNewOptions& d = open(w);
+    QCOMPARE(d.chkExtended->value(), Qt::Checked);
+    QVERIFY(d.optStartLang[3]->isChecked());
+    QVERIFY(!d.optStartLang[0]->isChecked());
+    QCOMPARE(d.keySM, QStringLiteral("TRUE"));
+    QCOMPARE(d.keySL, QStringLiteral("DEU"));
+    QCOMPARE(stored("statsMore"), statsMore);
+    QCOMPARE(stored("startLang"), startLang);
+
+    // The controls still store what the user changes.
+    d.TabStrip1->setCurrentIndex(1);
+    QTest::mouseClick(d.chkExtended, Qt::LeftButton);
+    QCOMPARE(stored("statsMore"), QStringLiteral("FALSE"));
+    d.Command1[1]->click();
+    QCOMPARE(stored("statsMore"), QStringLiteral("TRUE"));
+    QCOMPARE(stored("startLang"), QStringLiteral("DEU"));
 }
 
 void tst_options::closeBoxNeitherRestoresNorApplies()
