@@ -245,13 +245,7 @@ void frmNewOptions::load()
 void frmNewOptions::loadAsMadeEarlier(const lang::Preferences& cache, const QList<lang::Preferences>& mirrored)
 {
     showFirstPage();
-    key1P = cache.onePOnly;
-    keyCA = cache.cheatAllow;
-    keyCH = cache.clrHides;
-    keyOV = cache.langOverride;
-    keySC = cache.statsClr;
-    keySL = cache.startLang;
-    keySM = cache.statsMore;
+    setCache(cache);
     // Each control stores its preference when it changes; these values are the store's own.
     QList<QObject*> controls{chk1pOnly, chkClear, chkLangOverride, chkExtended};
     controls.append({optStartLang.begin(), optStartLang.end()});
@@ -271,16 +265,17 @@ void frmNewOptions::switchTab(int index)
     ChoiceFrame[size_t(SelectedTab - 1)]->show();
 }
 
-void frmNewOptions::getOldKeys()
+void frmNewOptions::getOldKeys() { setCache(lang::readPreferences()); }
+
+void frmNewOptions::setCache(const lang::Preferences& values)
 {
-    const lang::Preferences stored = lang::readPreferences();
-    key1P = stored.onePOnly;
-    keyCA = stored.cheatAllow;
-    keyCH = stored.clrHides;
-    keyOV = stored.langOverride;
-    keySC = stored.statsClr;
-    keySL = stored.startLang;
-    keySM = stored.statsMore;
+    key1P = values.onePOnly;
+    keyCA = values.cheatAllow;
+    keyCH = values.clrHides;
+    keyOV = values.langOverride;
+    keySC = values.statsClr;
+    keySL = values.startLang;
+    keySM = values.statsMore;
 }
 
 void frmNewOptions::resetDefaults() { mirror({key1P, keyCA, keyCH, keyOV, keySC, keySL, keySM}); }

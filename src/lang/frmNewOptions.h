@@ -55,6 +55,7 @@ protected:
 private:
     void buildPages();
     void showFirstPage();
+    void setCache(const lang::Preferences& values);
     void switchTab(int index);
     void buttonClick(int index);
     void placeOnScreen();
