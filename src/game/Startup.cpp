@@ -3,6 +3,7 @@
 #include "game/Random.h"
 #include "game/frmMain.h"
 #include "ui/CommandLine.h"
+#include "ui/DeferredIconStyle.h"
 #include "ui/Prompter.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@ int runProgram(int& argc, char* argv[], const std::function<void(frmMain&)>& bef
     QApplication::setOrganizationName(QStringLiteral("Zorvane"));
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
     QApplication::setDesktopFileName(QStringLiteral("org.zorvane.Zorvane"));
+    // Before any window is made.
+    QApplication::setStyle(new ui::DeferredIconStyle(QApplication::style()));
 
     ui::QtPrompter prompter;
     // Qt has taken its own options out of argv by now; the rest names the game file.

@@ -1,0 +1,107 @@
+#include "ui/DeferredIconStyle.h"
+#include "ui/Look.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QStyleFactory>
+#include <QtTest>
+
+namespace {
+
+// A style that counts how often its standard icons are asked for.
+class CountingStyle final : public QProxyStyle {
+public:
+    CountingStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override
+    {
+        ++asked;
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+    mutable int asked = 0;
+};
+
+bool opaquePixels(const QPixmap& pixmap)
+{
+    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+}  // namespace
+
+class tst_icons : public QObject {
+    Q_OBJECT
+
+private slots:
+    void standardIconLoadsOnFirstUse_data();
+    void standardIconLoadsOnFirstUse();
+    void artIconDrawsEveryModeAndScale_data();
+    void artIconDrawsEveryModeAndScale();
+};
+
+void tst_icons::standardIconLoadsOnFirstUse_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("toolbar overflow") << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QTest::newRow("question") << int(QStyle::SP_MessageBoxQuestion);
+    QTest::newRow("directory") << int(QStyle::SP_DirIcon);
+}
+
+void tst_icons::standardIconLoadsOnFirstUse()
+{
+    QFETCH(int, which);
+    const auto sp = QStyle::StandardPixmap(which);
+    auto* counting = new CountingStyle;
+    ui::DeferredIconStyle style(counting);
+
+    const QIcon icon = style.standardIcon(sp);
+    QCOMPARE(counting->asked, 0);
+    const QPixmap drawn = icon.pixmap(QSize(16, 16));
+    QCOMPARE(counting->asked, 1);
+    const QIcon copy = icon;
+    copy.pixmap(QSize(32, 32));
+    QVERIFY(!icon.isNull());
+
+    // What the style itself would have given.
+    const QPixmap expected = counting->QProxyStyle::standardIcon(sp).pixmap(QSize(16, 16));
+    QCOMPARE(drawn.size(), expected.size());
+    QCOMPARE(drawn.toImage().convertToFormat(QImage::Format_ARGB32),
+             expected.toImage().convertToFormat(QImage::Format_ARGB32));
+}
+
+void tst_icons::artIconDrawsEveryModeAndScale_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("normal") << int(QIcon::Normal) << 1.0;
+    QTest::newRow("disabled") << int(QIcon::Disabled) << 1.0;
+    QTest::newRow("normal, twice the pixels") << int(QIcon::Normal) << 2.0;
+}
+
+void tst_icons::artIconDrawsEveryModeAndScale()
+{
+    QFETCH(int, mode);
+    QFETCH(qreal, scale);
+    const QIcon icon = ui::artIcon(QStringLiteral("zorvane"));
+    QVERIFY(!icon.isNull());
+    const QPixmap pixmap = icon.pixmap(QSize(24, 24), scale, QIcon::Mode(mode));
+    QCOMPARE(pixmap.deviceIndependentSize().toSize(), QSize(24, 24));
+    QCOMPARE(pixmap.size(), QSize(24, 24) * scale);
+    QVERIFY(opaquePixels(pixmap));
+    if (QIcon::Mode(mode) == QIcon::Disabled) {
+        // Greyed as the style greys any icon.
+        const QPixmap normal = icon.pixmap(QSize(24, 24), scale, QIcon::Normal);
+        QVERIFY(pixmap.toImage() != normal.toImage());
+    }
+    // An unknown drawing gives a blank picture, never a crash.
+    const QPixmap blank = ui::artIcon(QStringLiteral("no such art")).pixmap(QSize(16, 16));
+    QCOMPARE(blank.size(), QSize(16, 16));
+    QVERIFY(!opaquePixels(blank));
+}
+
+QTEST_MAIN(tst_icons)
+#include "tst_icons.moc"
