@@ -1,6 +1,6 @@
 #include "ui/Look.h"
 
-#include "ui/Picture.h"
+#include "ui/Art.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
-#include <QSvgRenderer>
 
 #include <initializer_list>
 #include <utility>
@@ -69,11 +68,10 @@ QFont designFont(Face face, qreal pointSize, bool bold)
 
 namespace {
 
-// An icon of our art that parses its SVG only when it is first drawn: a window icon that no
-// window system asks for, and a fallback behind a theme's icon, then cost nothing. It draws
-// through the renderer the pictures share, so each drawing is parsed once, and keeps what it
-// has drawn per size, scale and mode; modes other than Normal are derived by the style, as for
-// any icon.
+// An icon of our art, drawn only when first asked for: a window icon that no window system asks
+// for, and a fallback behind a theme's icon, then cost nothing. It takes the pictures' drawings
+// (the build's copies at the usual sizes) and keeps what it has drawn per size, scale and mode;
+// modes other than Normal are derived by the style, as for any icon.
 class ArtIconEngine final : public QIconEngine {
 public:
     explicit ArtIconEngine(QString artName) : artName_(std::move(artName)) {}
@@ -93,23 +91,13 @@ public:
     {
         if (pixels.isEmpty())
             return QPixmap();
-        const QString key = QStringLiteral("%1x%2/%3").arg(pixels.width()).arg(pixels.height()).arg(int(mode));
+        const QString key =
+            QStringLiteral("%1x%2/%3*%4").arg(pixels.width()).arg(pixels.height()).arg(int(mode)).arg(scale);
         auto found = drawn_.constFind(key);
         if (found != drawn_.constEnd())
             return found.value();
 
-        QPixmap pixmap(pixels);
-        pixmap.fill(Qt::transparent);
-        QSvgRenderer* renderer = artRenderer(artName_);
-        if (renderer->isValid()) {
-            QPainter painter(&pixmap);
-            painter.setRenderHint(QPainter::Antialiasing);
-            QSizeF picture = renderer->defaultSize();
-            picture.scale(QSizeF(pixels), Qt::KeepAspectRatio);
-            renderer->render(&painter, QRectF((pixels.width() - picture.width()) / 2.0,
-                                              (pixels.height() - picture.height()) / 2.0, picture.width(),
-                                              picture.height()));
-        }
+        QPixmap pixmap = artPixmap(artName_, pixels);
         if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
             QStyleOption option;
             option.palette = QApplication::palette();

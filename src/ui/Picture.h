@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QSvgRenderer;
-
 namespace ui {
 
 // A picture box showing one piece of artwork, scaled into its box with its proportions kept.
@@ -26,11 +24,6 @@ protected:
 
 private:
     QString artName_;
-    QSvgRenderer* renderer_ = nullptr;
 };
-
-// The shared renderer of ":/art/<name>.svg"; one per picture, however many boxes show it.
-QSvgRenderer* artRenderer(const QString& artName);
-
 
 }  // namespace ui

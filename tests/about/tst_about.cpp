@@ -5,6 +5,7 @@
 #include "about/frmAbout.h"
 #include "about/frmAboutCredits.h"
 #include "about/frmAboutReg.h"
+#include "ui/Art.h"
 #include "ui/Controls.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"

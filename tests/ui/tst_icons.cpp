@@ -1,7 +1,12 @@
+#include "lang/Settings.h"
+#include "support/TestSupport.h"
+#include "ui/Art.h"
+#include "ui/ArtRender.h"
 #include "ui/DeferredIconStyle.h"
 #include "ui/Look.h"
 
 #include <QApplication>
+#include <QToolBar>
 #include <QImage>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -41,6 +46,8 @@ private slots:
     void standardIconLoadsOnFirstUse();
     void artIconDrawsEveryModeAndScale_data();
     void artIconDrawsEveryModeAndScale();
+    void mainWindowArtIsPrerendered();
+    void prerenderedArtMatchesDrawing();
 };
 
 void tst_icons::standardIconLoadsOnFirstUse_data()
@@ -101,6 +108,54 @@ void tst_icons::artIconDrawsEveryModeAndScale()
     const QPixmap blank = ui::artIcon(QStringLiteral("no such art")).pixmap(QSize(16, 16));
     QCOMPARE(blank.size(), QSize(16, 16));
     QVERIFY(!opaquePixels(blank));
+}
+
+// Every picture and icon of the main window comes from the build's copies on screens of scale
+// 1 and 2; a missing size would be parsed and drawn at start-up.
+void tst_icons::mainWindowArtIsPrerendered()
+{
+    testing::TempEnvironment env;
+    lang::writeSetting(QStringLiteral("AssocCheck"), QStringLiteral("TRUE"));
+    const qsizetype earlier = ui::artRequests().size();
+    testing::MainWindowFixture fixture;
+    frmMain& w = fixture.start();
+
+    QStringList missing;
+    const auto need = [&missing](const QString& art, QSize size) {
+        for (const int scale : {1, 2}) {
+            if (!ui::hasPrerenderedArt(art, size * scale))
+                missing.append(QStringLiteral("%1 %2x%3").arg(art).arg(size.width() * scale).arg(size.height() * scale));
+        }
+    };
+    const QList<ui::Picture*> pictures = w.findChildren<ui::Picture*>();
+    QVERIFY(pictures.size() >= 12);
+    for (const ui::Picture* picture : pictures)
+        need(picture->artName(), picture->size());
+    // The toolbar's icons at the size its buttons ask for, and whatever else the first frame draws.
+    w.grab();
+    int toolbarIcons = 0;
+    for (const ui::ArtRequest& request : ui::artRequests().mid(earlier)) {
+        need(request.artName, request.pixels);
+        toolbarIcons += request.artName.startsWith(QLatin1String("tb_")) ? 1 : 0;
+    }
+    QCOMPARE(toolbarIcons, 8);
+    for (const int side : {16, 32, 64, 128}) {
+        if (!ui::hasPrerenderedArt(QStringLiteral("zorvane"), QSize(side, side)))
+            missing.append(QStringLiteral("zorvane %1x%1").arg(side));
+    }
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("add to resources/art/prerendered.txt: ") + missing.join(QStringLiteral("; "))));
+}
+
+// The build's copy is the very drawing a window would make at that size.
+void tst_icons::prerenderedArtMatchesDrawing()
+{
+    const QSize size(32, 32);
+    QVERIFY(ui::hasPrerenderedArt(QStringLiteral("zorvane"), size));
+    const QImage copy = ui::artPixmap(QStringLiteral("zorvane"), size).toImage();
+    const QImage drawn = ui::renderArt(*ui::artRenderer(QStringLiteral("zorvane")), size);
+    QCOMPARE(copy.convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+    QVERIFY(opaquePixels(QPixmap::fromImage(copy)));
 }
 
 QTEST_MAIN(tst_icons)
