@@ -40,10 +40,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Zorvane Team <team@example.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorvane.example.org/")
-# The libraries the program links are worked out from the binary; the fonts the layout is
-# drawn for are data, so they are named here.
+# The libraries the program links are worked out from the binary. The fonts the layout is
+# drawn for are data, and the SVG reader is a plugin loaded at run time, so both are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libqt6svg6")
 # The menu, the MIME database and the icon cache are refreshed by the triggers of
 # desktop-file-utils, shared-mime-info and the icon theme: no scripts of our own.
 

@@ -4,10 +4,7 @@
 #include "ui/ArtRender.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QHash>
 #include <QImage>
-#include <QSvgRenderer>
 
 #include <cstring>
 
@@ -46,17 +43,7 @@ QList<ArtRequest>& requests()
 
 QList<ArtRequest> artRequests() { return requests(); }
 
-QSvgRenderer* artRenderer(const QString& artName)
-{
-    // Renderers live as long as the application, shared by every window that shows them.
-    static QHash<QString, QSvgRenderer*> cache;
-    auto found = cache.constFind(artName);
-    if (found != cache.constEnd())
-        return found.value();
-    auto* renderer = new QSvgRenderer(QStringLiteral(":/art/%1.svg").arg(artName), QCoreApplication::instance());
-    cache.insert(artName, renderer);
-    return renderer;
-}
+QString artPath(const QString& artName) { return QStringLiteral(":/art/%1.svg").arg(artName); }
 
 QPixmap artPixmap(const QString& artName, QSize pixels)
 {
@@ -69,7 +56,7 @@ QPixmap artPixmap(const QString& artName, QSize pixels)
         if (!image.isNull())
             return QPixmap::fromImage(image);
     }
-    return QPixmap::fromImage(renderArt(*artRenderer(artName), pixels));
+    return QPixmap::fromImage(renderArt(artPath(artName), pixels));
 }
 
 bool hasPrerenderedArt(const QString& artName, QSize pixels) { return findPrerendered(artName, pixels) != nullptr; }

@@ -5,14 +5,12 @@
 #include <QSize>
 #include <QString>
 
-class QSvgRenderer;
-
 // The program's artwork, ":/art/<name>.svg". The sizes the windows show it at are rendered by
 // the build (resources/art/prerendered.txt), so a start parses no drawing for them.
 namespace ui {
 
-// The shared renderer of one drawing, however many pictures and icons show it.
-QSvgRenderer* artRenderer(const QString& artName);
+// Where the drawing is: ":/art/<name>.svg".
+QString artPath(const QString& artName);
 // The drawing at pixels (device pixels, device pixel ratio 1): the build's copy when it made
 // one, else rendered now. A drawing that does not exist gives a transparent pixmap.
 QPixmap artPixmap(const QString& artName, QSize pixels);

@@ -6,6 +6,7 @@
 #include "about/frmAboutCredits.h"
 #include "about/frmAboutReg.h"
 #include "ui/Art.h"
+#include "ui/ArtRender.h"
 #include "ui/Controls.h"
 #include "ui/Picture.h"
 #include "ui/Twips.h"
@@ -17,7 +18,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSpontaneKeyEvent>
-#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -368,10 +368,9 @@ void tst_about::pictures()
     QVERIFY(picture);
     QCOMPARE(picture->artName(), art);
     QVERIFY(!picture->accessibleName().isEmpty());
-    QSvgRenderer* renderer = ui::artRenderer(art);
-    QVERIFY(renderer->isValid());
+    const QSizeF drawn = ui::artDefaultSize(ui::artPath(art));
+    QVERIFY(drawn.isValid());
     // Each box is sized to its picture: the art fills it without bands.
-    const QSizeF drawn = renderer->defaultSize();
     const qreal artShape = drawn.width() / drawn.height();
     const qreal boxShape = qreal(picture->width()) / picture->height();
     QVERIFY2(qAbs(artShape / boxShape - 1) < 0.03, qPrintable(QStringLiteral("%1 vs %2").arg(artShape).arg(boxShape)));

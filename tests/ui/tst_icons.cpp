@@ -153,7 +153,7 @@ void tst_icons::prerenderedArtMatchesDrawing()
     const QSize size(32, 32);
     QVERIFY(ui::hasPrerenderedArt(QStringLiteral("zorvane"), size));
     const QImage copy = ui::artPixmap(QStringLiteral("zorvane"), size).toImage();
-    const QImage drawn = ui::renderArt(*ui::artRenderer(QStringLiteral("zorvane")), size);
+    const QImage drawn = ui::renderArt(ui::artPath(QStringLiteral("zorvane")), size);
     QCOMPARE(copy.convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
     QVERIFY(opaquePixels(QPixmap::fromImage(copy)));
 }

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSvgRenderer>
 #include <QTextStream>
 
 #include <cstdio>
@@ -53,15 +52,15 @@ int main(int argc, char* argv[])
         const QString name = fields.first();
         if (!QRegularExpression(QStringLiteral("^[a-z0-9_]+$")).match(name).hasMatch())
             return fail(QStringLiteral("%1:%2: bad drawing name %3").arg(listPath).arg(lineNumber).arg(name));
-        QSvgRenderer renderer(QStringLiteral("%1/%2.svg").arg(folder, name));
-        if (!renderer.isValid())
+        const QString path = QStringLiteral("%1/%2.svg").arg(folder, name);
+        if (!ui::artDefaultSize(path).isValid())
             return fail(QStringLiteral("%1:%2: no drawing %3").arg(listPath).arg(lineNumber).arg(name));
         for (qsizetype i = 1; i < fields.size(); ++i) {
             const auto match = sizePattern.match(fields[i]);
             if (!match.hasMatch())
                 return fail(QStringLiteral("%1:%2: bad size %3").arg(listPath).arg(lineNumber).arg(fields[i]));
             const QSize pixels(match.captured(1).toInt(), match.captured(2).toInt());
-            const QImage image = ui::renderArt(renderer, pixels);
+            const QImage image = ui::renderArt(path, pixels);
             QByteArray rows;
             rows.reserve(qsizetype(pixels.width()) * pixels.height() * 4);
             for (int y = 0; y < image.height(); ++y)
