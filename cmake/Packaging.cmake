@@ -40,10 +40,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "games")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the Zorvane Team <team@example.org>")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zorvane.example.org/")
-# The libraries the program links are worked out from the binary. The fonts the layout is
-# drawn for are data, and the SVG reader is a plugin loaded at run time, so both are named here.
+# The libraries the program links are worked out from the binary. The fonts are data, and the
+# SVG reader is a plugin loaded at run time, so they are named here: Liberation for the layout,
+# and DejaVu for the menus, dialogs and status bar, which take the desktop's sans-serif font;
+# on a system with Liberation alone, fontconfig gives Liberation Mono for that.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core, libqt6svg6")
 # The menu, the MIME database and the icon cache are refreshed by the triggers of
 # desktop-file-utils, shared-mime-info and the icon theme: no scripts of our own.
 
