@@ -32,9 +32,10 @@ public:
     {
         return icon().pixmap(size, mode, state);
     }
+    // Qt hands size in device pixels; the icon is asked for its logical size at that scale.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        return icon().pixmap(size, scale, mode, state);
+        return icon().pixmap(scale > 0 ? size / scale : size, scale, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {

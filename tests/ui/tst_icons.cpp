@@ -73,6 +73,10 @@ void tst_icons::standardIconLoadsOnFirstUse()
     copy.pixmap(QSize(32, 32));
     QVERIFY(!icon.isNull());
 
+    // At twice the pixels too, as a scaled screen asks.
+    const QPixmap doubled = icon.pixmap(QSize(16, 16), 2.0);
+    QCOMPARE(doubled.size(), counting->QProxyStyle::standardIcon(sp).pixmap(QSize(16, 16), 2.0).size());
+
     // What the style itself would have given.
     const QPixmap expected = counting->QProxyStyle::standardIcon(sp).pixmap(QSize(16, 16));
     QCOMPARE(drawn.size(), expected.size());
