@@ -1,5 +1,7 @@
 #include "files/InstallFolder.h"
 
+#include "files/InstallLayout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -42,6 +44,24 @@ QString installFolderFor(const QString& binaryDir, const FolderLayout& layout)
         return here;
     return QDir::cleanPath(here + u'/' + layout.binToFolder);
 #endif
+}
+
+FolderLayout dataFolderLayout()
+{
+    return {QStringLiteral(ZORVANE_INSTALL_BINDIR), QStringLiteral(ZORVANE_BIN_TO_DATA), QStringLiteral(ZORVANE_BUILD_DIR)};
+}
+
+FolderLayout libraryFolderLayout()
+{
+    return {QStringLiteral(ZORVANE_INSTALL_BINDIR), QStringLiteral(ZORVANE_BIN_TO_MODULES),
+            QStringLiteral(ZORVANE_BUILD_DIR)};
+}
+
+bool isWithinFolder(const QString& path, const QString& folder)
+{
+    const QString inner = canonicalOrClean(path);
+    const QString outer = canonicalOrClean(folder);
+    return inner == outer || inner.startsWith(outer + u'/');
 }
 
 }  // namespace files

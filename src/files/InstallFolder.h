@@ -19,4 +19,11 @@ struct FolderLayout {
 // other binary, one in the build folder included, and always on Windows. Uses '/' separators.
 QString installFolderFor(const QString& binaryDir, const FolderLayout& layout);
 
+// This build's layouts: for the program's data ("../share/zorvane") and for its libraries.
+FolderLayout dataFolderLayout();
+FolderLayout libraryFolderLayout();
+
+// Whether path is folder or lies below it, links resolved where they exist.
+bool isWithinFolder(const QString& path, const QString& folder);
+
 }  // namespace files

@@ -1,7 +1,6 @@
 #include "help/ProgramFolder.h"
 
 #include "files/InstallFolder.h"
-#include "help/InstallLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,8 +14,8 @@ QString g_folder;
 
 InstallLayout installLayout()
 {
-    return InstallLayout{QStringLiteral(ZORVANE_INSTALL_BINDIR), QStringLiteral(ZORVANE_BIN_TO_DATA),
-                         QStringLiteral(ZORVANE_BUILD_DIR)};
+    const files::FolderLayout layout = files::dataFolderLayout();
+    return InstallLayout{layout.binDir, layout.binToFolder, layout.buildDir};
 }
 
 QString programFolderFor(const QString& binaryDir, const InstallLayout& layout)

@@ -12,7 +12,6 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 
-#include <memory>
 #include <vector>
 
 using lang::writeSetting;
@@ -251,9 +250,10 @@ void frmNewOptions::loadAsMadeEarlier(const lang::Preferences& cache, const QLis
     controls.append({optStartLang.begin(), optStartLang.end()});
     controls.append({optClear.begin(), optClear.end()});
     controls.append({optCheat.begin(), optCheat.end()});
-    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    std::vector<QSignalBlocker> quiet;
+    quiet.reserve(size_t(controls.size()));
     for (QObject* control : controls)
-        quiet.push_back(std::make_unique<QSignalBlocker>(control));
+        quiet.emplace_back(control);
     for (const lang::Preferences& values : mirrored)
         mirror(values);
 }

@@ -1,7 +1,6 @@
 #include "net/EndpointLibrary.h"
 
 #include "files/InstallFolder.h"
-#include "net/ModuleLayout.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,19 +13,6 @@ namespace {
 
 QString g_library;
 
-QString canonicalOrClean(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
-}
-
-bool isWithin(const QString& path, const QString& folder)
-{
-    const QString inner = canonicalOrClean(path);
-    const QString outer = canonicalOrClean(folder);
-    return inner == outer || inner.startsWith(outer + u'/');
-}
-
 }  // namespace
 
 QStringList endpointLibraryCandidates()
@@ -35,12 +21,11 @@ QStringList endpointLibraryCandidates()
         return {g_library};
     const QString name = QStringLiteral(ZORVANE_NET_LIBRARY_FILE);
     const QString here = QCoreApplication::applicationDirPath();
-    const files::FolderLayout layout{QStringLiteral(ZORVANE_INSTALL_BINDIR), QStringLiteral(ZORVANE_BIN_TO_MODULES),
-                                     QStringLiteral(ZORVANE_BUILD_DIR)};
+    const files::FolderLayout layout = files::libraryFolderLayout();
     QStringList candidates{files::installFolderFor(here, layout) + u'/' + name};
     // Only a program inside the build tree takes code from the build folder.
     const QString built = QDir::cleanPath(layout.buildDir) + u'/' + name;
-    if (!layout.buildDir.isEmpty() && isWithin(here, layout.buildDir) && !candidates.contains(built))
+    if (!layout.buildDir.isEmpty() && files::isWithinFolder(here, layout.buildDir) && !candidates.contains(built))
         candidates.append(built);
     return candidates;
 }

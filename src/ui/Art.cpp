@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QImage>
 
-#include <cstring>
-
 namespace ui {
 namespace {
 
@@ -27,10 +25,10 @@ QImage unpack(const PrerenderedArt& art)
     const qsizetype expected = qsizetype(art.width) * art.height * 4;
     if (pixels.size() != expected)
         return QImage();
-    QImage image(art.width, art.height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < art.height; ++y)
-        memcpy(image.scanLine(y), pixels.constData() + qsizetype(y) * art.width * 4, size_t(art.width) * 4);
-    return image;
+    // A copy, as the rows live only as long as pixels.
+    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), art.width, art.height, art.width * 4,
+                  QImage::Format_ARGB32_Premultiplied)
+        .copy();
 }
 
 QList<ArtRequest>& requests()
