@@ -96,10 +96,11 @@ void frmMain::applyAccessibleLanguage()
 void frmMain::announceRound() { ui::announce(this, joined({Label2->shownText(), Label3->shownText()})); }
 
 // The panel writes the turn line and then enables the move buttons; the line is spoken once
-// the whole command has been handled.
+// the whole command has been handled. It is taken as it was written: a move made before the
+// event loop comes back clears the line, and the turn must still be heard, before the outcome.
 void frmMain::announceTurn()
 {
-    QTimer::singleShot(0, this, [this] { ui::announce(this, Label2->shownText()); });
+    QTimer::singleShot(0, this, [this, sentence = Label2->shownText()] { ui::announce(this, sentence); });
 }
 
 // The panel shows the connection's state but says nothing when it changes. A connection made

@@ -143,6 +143,7 @@ private slots:
     void questionLeftWithoutTheFocusIsAnnounced();
     void arrivingMoveIsAnnounced_data();
     void arrivingMoveIsAnnounced();
+    void turnAnsweredAtOnceIsStillHeard();
     void connectionEndIsAnnounced();
     void everyControlHasAName_data();
     void everyControlHasAName();
@@ -464,14 +465,10 @@ void tst_accessibility::twoPlayerRoundsAreAnnouncedOnBothSides()
         QTRY_COMPARE(host.Label14->text(), QString::number(round));
         // Each side hears its turn come (the host once the player said Yes) and its own
         // outcome, with its move buttons disabled under the focus.
-        // Under the sanitizers on a loaded machine the two sides may be seconds apart, and the
-        // host's own turn, announced as the player's Yes arrives, is then at times not heard
-        // (a known fault, still open); its outcome always is.
-        const QString hostOutcome = QStringLiteral("Opponent chose Scissors. Rock breaks scissors, You win!");
-        QTRY_VERIFY_WITH_TIMEOUT(announcedIn(&host).contains(hostOutcome), 20000);
-        const QStringList hostHeard = announcedIn(&host);
-        QVERIFY2(hostHeard == QStringList{hostOutcome} || hostHeard == (QStringList{yourTurn, hostOutcome}),
-                 qPrintable(hostHeard.join(u'|')));
+        // Under the sanitizers on a loaded machine the two sides may be seconds apart.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            announcedIn(&host),
+            (QStringList{yourTurn, QStringLiteral("Opponent chose Scissors. Rock breaks scissors, You win!")}), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(
             announcedIn(&player),
             (QStringList{yourTurn, QStringLiteral("Opponent chose Rock. Rock breaks scissors, You lose!")}), 20000);
@@ -542,6 +539,22 @@ void tst_accessibility::arrivingMoveIsAnnounced()
     panel.GameCmd(QStringLiteral("rock"));
     QTRY_COMPARE(g_announced, QStringList{QStringLiteral("It is now your turn...")});
     QVERIFY(window.Option1->isEnabled());
+}
+
+// The turn line is spoken once the command that wrote it has been handled. A move made before
+// the event loop comes back (the host's click above, on a loaded machine) clears the line; the
+// turn it announced must still be heard.
+void tst_accessibility::turnAnsweredAtOnceIsStillHeard()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    window.mnuView2p->trigger();
+    frmConnPanel& panel = window.connectionPanel();
+    g_announced.clear();
+    panel.GameCmd(QStringLiteral("newyes"));
+    QVERIFY(window.Option1->isEnabled());
+    window.Option1->click();
+    QVERIFY(window.Label2->text().isEmpty());
+    QTRY_COMPARE(g_announced, QStringList{QStringLiteral("It is now your turn...")});
 }
 
 void tst_accessibility::connectionEndIsAnnounced()
