@@ -78,6 +78,23 @@ private:
     QPointer<QWidget> owner_;
 };
 
+// Time for a new window to be given the focus, well above what a window manager takes.
+constexpr int kFocusGrace = 500;
+
+// A screen reader reads a box that takes the focus. The window manager may keep the focus where
+// it is (in another program, or in another window when the box comes from the network, as the
+// other player's question or "not ready" does): the box's text is then announced in its
+// owner's window, as it would otherwise go unheard.
+void announceIfLeftUnfocused(QMessageBox* box, QWidget* owner)
+{
+    if (!owner)
+        return;
+    QTimer::singleShot(kFocusGrace, box, [box, owner = QPointer<QWidget>(owner)] {
+        if (owner && box->isVisible() && !box->isActiveWindow())
+            announce(owner, box->text());
+    });
+}
+
 // A box modal to its owner alone. Qt's window modality would also block every window the
 // owner keeps above it, so the owner is disabled instead while the box is open.
 class OpenMessageBox final : public OpenQuestion {
@@ -105,19 +122,9 @@ public:
                 answered(toAnswer(button, buttons_));
         });
         box_->show();
-        // A screen reader reads a box that takes the focus. The window manager may keep the
-        // focus where it is (in another program, or in another window when the question comes
-        // from the network): the question is then announced, as it would otherwise go unheard.
-        if (owner_)
-            QTimer::singleShot(kFocusGrace, box_, [box = box_.data(), owner = owner_] {
-                if (owner && !box->isActiveWindow())
-                    announce(owner, box->text());
-            });
+        announceIfLeftUnfocused(box_, owner_);
     }
     ~OpenMessageBox() override { takeAway(); }
-
-    // Time for a new window to be given the focus, well above what a window manager takes.
-    static constexpr int kFocusGrace = 500;
 
 private:
     void takeAway()
@@ -154,6 +161,7 @@ std::unique_ptr<OpenQuestion> Prompter::raise(QWidget* owner, const MessageReque
 Answer QtPrompter::ask(QWidget* owner, const MessageRequest& request)
 {
     MessageBox box(request, owner, owner);
+    announceIfLeftUnfocused(&box, owner);
     return toAnswer(box.exec(), request.buttons);
 }
 

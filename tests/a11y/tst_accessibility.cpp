@@ -19,12 +19,14 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 #include <QAccessibleActionInterface>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 using testing::drawing;
@@ -140,6 +142,7 @@ private slots:
     void announcementLeavesTheFocusAlone();
     void twoPlayerRoundsAreAnnouncedOnBothSides();
     void newGameQuestionIsReadAsAnAlert();
+    void questionLeftWithoutTheFocusIsAnnounced_data();
     void questionLeftWithoutTheFocusIsAnnounced();
     void arrivingMoveIsAnnounced_data();
     void arrivingMoveIsAnnounced();
@@ -503,19 +506,51 @@ void tst_accessibility::newGameQuestionIsReadAsAnAlert()
 }
 
 // A window manager that keeps the focus elsewhere leaves the box unread: it is announced.
+void tst_accessibility::questionLeftWithoutTheFocusIsAnnounced_data()
+{
+    QTest::addColumn<bool>("blocking");
+    QTest::addColumn<QString>("text");
+    // The other player's question leaves the window usable; "not ready" waits for its OK.
+    QTest::newRow("open question") << false
+                                   << "The host has requested a new game.\r\nAre you ready to play?";
+    QTest::newRow("blocking box") << true
+                                  << "Your opponent is not ready to play.\r\nPlease ask again, use the chat, or disconnect.";
+}
+
 void tst_accessibility::questionLeftWithoutTheFocusIsAnnounced()
 {
+    QFETCH(bool, blocking);
+    QFETCH(QString, text);
+
     frmMain& window = start(QStringLiteral("ENG"));
     QWidget elsewhere;
     elsewhere.show();
-    const QString question = QStringLiteral("The host has requested a new game.\r\nAre you ready to play?");
     ui::QtPrompter prompter;
-    std::unique_ptr<ui::OpenQuestion> open =
-        prompter.raise(&window, {question, window.frmCap, ui::Icon::Question, ui::Buttons::YesNo}, {});
-    QTest::qWait(50);
-    QApplication::setActiveWindow(&elsewhere);
+    const ui::MessageRequest request{text, window.frmCap,
+                                     blocking ? ui::Icon::Information : ui::Icon::Question,
+                                     blocking ? ui::Buttons::Ok : ui::Buttons::YesNo};
+    QTimer::singleShot(50, &elsewhere, [&elsewhere] { QApplication::setActiveWindow(&elsewhere); });
+    if (blocking) {
+        // Answered once it has been heard, or after long enough to fail.
+        QElapsedTimer waited;
+        waited.start();
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &answer, [&] {
+            if (g_announced.isEmpty() && waited.elapsed() < 10000)
+                return;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    box->done(QMessageBox::Ok);
+            }
+        });
+        answer.start(20);
+        QCOMPARE(prompter.ask(&window, request), ui::Answer::Ok);
+    } else {
+        std::unique_ptr<ui::OpenQuestion> open = prompter.raise(&window, request, {});
+        QTRY_VERIFY(!g_announced.isEmpty());
+    }
     QVERIFY(QApplication::activeWindow() == &elsewhere);
-    QTRY_COMPARE(g_announced, QStringList{question});
+    QCOMPARE(g_announced, QStringList{text});
     QCOMPARE(g_announcedIn, QList<QWidget*>{&window});
 }
 
