@@ -8,8 +8,8 @@ actions only and checks what Orca said.
 one: one random round, then two rounds with the Cheat command on, whose equal outcomes must
      both be heard.
 two: a host and a player, two copies of the game over 127.0.0.1: connected, the host's New
-     Game question answered, a round, the player closing; each side's turn, outcome and the
-     connection's end must be heard.
+     Game question answered, a round, the player closing; the question, the turn, each side's
+     outcome and the connection's end must be heard.
 
 Usage: screenreader_round.py GAME LANGUAGE [one|two]   (LANGUAGE: ENG, ESP, FRA or DEU)
 Exit 77 (skipped) when a tool is missing.
@@ -330,9 +330,6 @@ def one_player(session, orca, orca_log, game, language):
 
 
 def two_players(session, orca, orca_log, game, language):
-    if language != "ENG":
-        skip("the two-player round is written for the English captions")
-    import pyatspi
     processes = {who: start_game(session, game, language, os.path.join(session.home, who))
                  for who in ("host", "player")}
     apps = {who: application(process) for who, process in processes.items()}
@@ -346,31 +343,43 @@ def two_players(session, orca, orca_log, game, language):
         return field.queryText().getText(0, -1)
 
     for who in apps:
-        press(control(who, "push button", "2 players"), "Press")
+        press(control(who, "push button", TWO_PLAYERS[language]), "Press")
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         port = str(probe.getsockname()[1])
     for who in apps:
         control(who, "text", "IP Socket Port:").queryEditableText().setTextContents(port)
-    press(control("host", "push button", "Listen"), "Press")
+    press(control("host", "push button", LISTEN_NAMES[language]), "Press")
     wait_for("the host listening", lambda: state("host") == "Listening")
     press(control("player", "radio button", "Act as Player - Connect to host player to play"), "Toggle", "Press")
     control("player", "text", "Host Name:").queryEditableText().setTextContents("127.0.0.1")
-    press(control("player", "push button", "Connect"), "Press")
+    press(control("player", "push button", CONNECT_NAMES[language]), "Press")
     wait_for("both connected", lambda: state("host") == "Connected" and state("player") == "Connected")
     settle()
 
-    press(control("host", "push button", "New Game..."), "Press")
+    press(control("host", "push button", NEW_GAME_NAMES[language]), "Press")
+    # Two copies flood one Orca as the question comes, and it may read the box more than a
+    # second late: answered before that, the box is gone and Orca says "alert" and nothing more.
+    # A person answers a question once it has been read.
     settle()
-    # The question took the focus; Yes is its button.
-    press(control("player", "push button", "Yes"), "Press")
+    time.sleep(3)
+    # The question took the focus; Yes is its button, in Qt's own words for the language.
+    press(control("player", "push button", YES_NAMES[language]), "Press")
     settle()
-    press(control("host", "radio button", "Rock"), "Toggle", "Press")
+    press(control("host", "radio button", ROCK_NAMES[language]), "Toggle", "Press")
     settle()
-    press(control("player", "radio button", "Scissors"), "Toggle", "Press")
-    wait_for("the round on the host's table", lambda: find(apps["host"], lambda n: n.name == "Games 1"))
+    press(control("player", "radio button", SCISSORS_NAMES[language]), "Toggle", "Press")
+    games = "%s 1" % GAMES_HEADINGS[language]
+    for who in apps:
+        wait_for("the round on the %s's table" % who, lambda: find(apps[who], lambda n: n.name == games))
+    # Each side's outcome as its status bar shows it, after the opponent's move.
+    outcome = {}
+    for who, theirs in (("host", SCISSORS_NAMES[language]), ("player", ROCK_NAMES[language])):
+        status_bar = find(apps[who], lambda n: n.getRoleName() == "status bar")
+        outcome[who] = "notification %s%s. %s" % (OPPONENT_CHOSE[language], theirs,
+                                                  status_bar.getChildAtIndex(1).name.strip())
     settle()
-    press(control("player", "push button", "Close"), "Press")
+    press(control("player", "push button", CLOSE_NAMES[language]), "Press")
     wait_for("the host closed", lambda: state("host") == "Closed")
     # Two games feed one Orca here; on a loaded machine it may still be working through
     # their events, and what it has not handled when it stops is never said.
@@ -384,10 +393,13 @@ def two_players(session, orca, orca_log, game, language):
     # the showing events of a flood, and that flood is the other copy's.
     # The question is read as the alert it is when it takes the focus, and announced when the
     # window manager leaves the focus elsewhere (here, often in the host's window).
+    # The question, the turn line and the panel's words are English in every language.
+    if WIN_SENTENCES[language] not in outcome["host"]:
+        raise AssertionError("the host's rock did not win: %s" % outcome["host"])
     wanted = [("The host has requested a new game. Are you ready to play?", 1),
               ("notification It is now your turn...", 1),
-              ("notification Opponent chose Rock. Rock breaks scissors, You lose!", 1),
-              ("notification Opponent chose Scissors. Rock breaks scissors, You win!", 1),
+              (outcome["player"], 1),
+              (outcome["host"], 1),
               ("notification Connection State: Closed", 2)]
     text = " ".join(said)
     for sentence, times in wanted:
@@ -401,6 +413,17 @@ def two_players(session, orca, orca_log, game, language):
 
 # The catalog's texts, as the window shows them.
 ROCK_NAMES = {"ENG": "Rock", "ESP": "Roca", "FRA": "Roche", "DEU": "Falsen"}
+SCISSORS_NAMES = {"ENG": "Scissors", "ESP": "Tijeras", "FRA": "Ciseaux", "DEU": "Schere"}
+TWO_PLAYERS = {"ENG": "2 players", "ESP": "2 jugadores", "FRA": "2 joueurs", "DEU": "2 Spieler"}
+OPPONENT_CHOSE = {"ENG": "Opponent chose ", "ESP": "Opositor eligió ", "FRA": "Adversaire a choisi ",
+                  "DEU": "Konkurrent wählte "}
+# The panel's buttons; its field labels and roles are English in every language.
+LISTEN_NAMES = {"ENG": "Listen", "ESP": "Escuchar", "FRA": "Écouter", "DEU": "Überwachen"}
+CONNECT_NAMES = {"ENG": "Connect", "ESP": "Conectar", "FRA": "Connexion", "DEU": "Verbinden"}
+NEW_GAME_NAMES = {"ENG": "New Game...", "ESP": "Juego Nuevo...", "FRA": "Nouveau Jeu...", "DEU": "Neues Spiel..."}
+CLOSE_NAMES = {"ENG": "Close", "ESP": "Cierre", "FRA": "Fermez", "DEU": "Schließen"}
+# Qt's own translation of a message box's Yes.
+YES_NAMES = {"ENG": "Yes", "ESP": "Sí", "FRA": "Oui", "DEU": "Ja"}
 GAMES_HEADINGS = {"ENG": "Games", "ESP": "Juegos", "FRA": "Juex", "DEU": "Spiele"}
 PAPER_NAMES = {"ENG": "Paper", "ESP": "Papel", "FRA": "Papier", "DEU": "Papier"}
 CHEAT_NAMES = {"ENG": "Cheat", "ESP": "Engaña", "FRA": "Tricher", "DEU": "Plaudern"}
