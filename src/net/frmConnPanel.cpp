@@ -434,8 +434,12 @@ void frmConnPanel::cmdConnect_Click()
     } else {
         const net::HostAndPort typed = net::splitHostText(txtName->text());
         wsTic.RemoteHost = typed.host;
-        if (typed.port)
+        // A port in the text moves to its field; Host Name keeps the host, an IPv6 address in
+        // its brackets so that a port typed after it again reads as one.
+        if (typed.port) {
+            txtName->setText(typed.host.contains(u':') ? u'[' + typed.host + u']' : typed.host);
             txtPort->setText(QString::number(*typed.port));
+        }
         const std::optional<qint32> port = net::portNumber(txtPort->text());
         if (!port)
             return;

@@ -174,11 +174,13 @@ void tst_linkstate::pastedHostForms_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("portInText");
-    QTest::newRow("[::1]") << "::1" << "[::1]" << false;
-    QTest::newRow("[::1]:port") << "::1" << "[::1]:%1" << true;
-    QTest::newRow("::1 bare") << "::1" << "::1" << false;
-    QTest::newRow("127.0.0.1:port") << "127.0.0.1" << "127.0.0.1:%1" << true;
-    QTest::newRow("localhost:port, blanks around") << "127.0.0.1" << " localhost:%1 " << true;
+    // Host Name once the port has gone to its own field.
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("[::1]") << "::1" << "[::1]" << false << "[::1]";
+    QTest::newRow("[::1]:port") << "::1" << "[::1]:%1" << true << "[::1]";
+    QTest::newRow("::1 bare") << "::1" << "::1" << false << "::1";
+    QTest::newRow("127.0.0.1:port") << "127.0.0.1" << "127.0.0.1:%1" << true << "127.0.0.1";
+    QTest::newRow("localhost:port, blanks around") << "127.0.0.1" << " localhost:%1 " << true << "localhost";
 }
 
 void tst_linkstate::pastedHostForms()
@@ -186,6 +188,7 @@ void tst_linkstate::pastedHostForms()
     QFETCH(QString, address);
     QFETCH(QString, typed);
     QFETCH(bool, portInText);
+    QFETCH(QString, shown);
     start();
     QTcpServer server;
     if (!server.listen(QHostAddress(address)))
@@ -200,6 +203,7 @@ void tst_linkstate::pastedHostForms()
     QTRY_VERIFY(server.hasPendingConnections());
     QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Connected"));
     QCOMPARE(panel.txtPort->text(), port);
+    QCOMPARE(panel.txtName->text(), shown);
 }
 
 void tst_linkstate::otherSideLeft_data()
