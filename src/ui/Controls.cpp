@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcutEvent>
 #include <QStyle>
 #include <QStyleOption>
 #include <QtMath>
@@ -27,6 +28,22 @@ OptionButton::OptionButton(const QString& objectName, const QString& caption, QW
         if (on)
             emit Click();
     });
+}
+
+bool OptionButton::event(QEvent* event)
+{
+    // A screen reader reads a button as the focus reaches it. Qt gives an access key's button
+    // the focus and clicks it a tenth of a second later, so the option just chosen was read
+    // "not selected", and Orca says nothing of a radio button's state changing under the
+    // focus. The click follows the focus at once: the reader, asking after the focus event,
+    // meets the state the choice has given.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        if (focusPolicy() != Qt::NoFocus)
+            setFocus(Qt::ShortcutFocusReason);
+        click();
+        return true;
+    }
+    return QRadioButton::event(event);
 }
 
 void OptionButton::setValue(bool selected)

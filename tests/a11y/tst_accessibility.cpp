@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -38,8 +39,15 @@ namespace {
 QStringList g_announced;
 QList<QWidget*> g_announcedIn;
 
+// Each object given the focus.
+QList<QPointer<QObject>> g_focused;
+
 void recordUpdate(QAccessibleEvent* event)
 {
+    if (event->type() == QAccessible::Focus) {
+        g_focused.append(event->object());
+        return;
+    }
     if (event->type() != QAccessible::ObjectShow)
         return;
     QAccessibleInterface* iface = event->accessibleInterface();
@@ -147,6 +155,7 @@ private slots:
     void arrivingMoveIsAnnounced_data();
     void arrivingMoveIsAnnounced();
     void turnAnsweredAtOnceIsStillHeard();
+    void accessKeyChoiceIsReadSelected();
     void connectionEndIsAnnounced();
     void everyControlHasAName_data();
     void everyControlHasAName();
@@ -590,6 +599,47 @@ void tst_accessibility::turnAnsweredAtOnceIsStillHeard()
     window.Option1->click();
     QVERIFY(window.Label2->text().isEmpty());
     QTRY_COMPARE(g_announced, QStringList{QStringLiteral("It is now your turn...")});
+}
+
+// What a reader finds when it asks about the objects given the focus, as it does once the
+// program is back in its event loop.
+QStringList focusedAsRead()
+{
+    QStringList read;
+    for (QObject* object : std::as_const(g_focused)) {
+        if (!object)
+            continue;
+        QAccessibleInterface* iface = accessibleOf(object);
+        read.append(iface->text(QAccessible::Name) +
+                    (iface->state().checked ? QStringLiteral(" selected") : QStringLiteral(" not selected")));
+    }
+    return read;
+}
+
+// A reader asks for the state as the focus arrives: an option chosen by its access key must
+// already be selected then, in the Options dialog as in the panel.
+void tst_accessibility::accessKeyChoiceIsReadSelected()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    window.showOptions();
+    frmNewOptions* options = window.optionsDialog();
+    QVERIFY(options);
+    QApplication::setActiveWindow(options);
+    QTRY_VERIFY(options->isActiveWindow());
+    g_focused.clear();
+    QTest::keyClick(options, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(focusedAsRead(), QStringList{QStringLiteral("German selected")});
+    QVERIFY(options->optStartLang[3]->value());
+    options->close();
+
+    window.mnuView2p->trigger();
+    frmConnPanel& panel = window.connectionPanel();
+    QApplication::setActiveWindow(&panel);
+    QTRY_VERIFY(panel.isActiveWindow());
+    g_focused.clear();
+    QTest::keyClick(&panel, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(focusedAsRead().value(0), accessibleOf(panel.optMode[1])->text(QAccessible::Name) + QStringLiteral(" selected"));
+    QCOMPARE(panel.vConnectMode, 1);
 }
 
 void tst_accessibility::connectionEndIsAnnounced()
