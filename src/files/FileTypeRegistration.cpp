@@ -3,6 +3,7 @@
 #include "files/PackagedFileType.h"
 #include "files/RegularFile.h"
 #include "files/Registry.h"
+#include "files/ReplaceFile.h"
 #include "lang/Settings.h"
 #include "lang/UserHome.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -39,15 +39,9 @@ bool writeWhole(const QString& path, const QByteArray& bytes)
         return false;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    // Replaced in one step, so an interrupted write never leaves half a mimeapps.list.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Replaced in one step, so an interrupted write never leaves half a mimeapps.list; a
+    // link's own file is replaced, with its mode, and a file made read-only is left alone.
+    return replaceFile(path, bytes);
 }
 
 // The caches only speed up lookups and the tools may be missing, so nobody waits for

@@ -15,6 +15,9 @@ PathKind pathKind(const QString& fileName)
 {
     if (fileName.isEmpty())
         return PathKind::Missing;
+    // No file has a NUL in its name; the system would end the name there and find another.
+    if (fileName.contains(QChar(0)))
+        return PathKind::Other;
 #ifdef Q_OS_UNIX
     struct stat status {};
     if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)

@@ -25,9 +25,35 @@ namespace files {
 namespace {
 
 // The file that fileName leads to through any links, which is the one replaced; nothing for
-// a loop of links.
+// a loop of links, a name no file can have, or where a folder on the way does not exist.
 std::optional<QFileInfo> linkedFile(const QString& fileName)
 {
+    // The system would end the name at a NUL and write another file.
+    if (fileName.contains(QChar(0)))
+        return std::nullopt;
+#ifdef Q_OS_UNIX
+    // Each link's text is read against the real folder the link is in, as the system reads
+    // it: tidied as text, a "../" after a linked folder would lead somewhere else.
+    QString path = fileName;
+    for (int depth = 0; depth <= 40; ++depth) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.first(slash);
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
+        if (realFolder.isEmpty())
+            return std::nullopt;
+        const QString name = path.sliced(slash + 1);
+        const QString here = realFolder == u"/" ? u'/' + name : realFolder + u'/' + name;
+        const QByteArray encoded = QFile::encodeName(here);
+        QByteArray text(4096, Qt::Uninitialized);
+        const ssize_t length = ::readlink(encoded.constData(), text.data(), size_t(text.size()));
+        if (length < 0)
+            return QFileInfo(here);
+        text.truncate(length);
+        const QString target = QFile::decodeName(text);
+        path = target.startsWith(u'/') ? target : realFolder + u'/' + target;
+    }
+    return std::nullopt;
+#else
     QFileInfo info(fileName);
     for (int depth = 0; info.isSymLink(); ++depth) {
         if (depth == 40)
@@ -35,6 +61,7 @@ std::optional<QFileInfo> linkedFile(const QString& fileName)
         info.setFile(info.symLinkTarget());
     }
     return info;
+#endif
 }
 
 }  // namespace

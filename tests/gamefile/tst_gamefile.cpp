@@ -219,7 +219,9 @@ private slots:
     void writeFailures();
     void saveRefusesWhatIsNotAFile_data();
     void saveRefusesWhatIsNotAFile();
+    void saveThroughALinkReplacesItsFile_data();
     void saveThroughALinkReplacesItsFile();
+    void nameWithANulReachesNoOtherFile();
     void saveNameOfAnyLength_data();
     void saveNameOfAnyLength();
     void saveKeepsModeAndOwner_data();
@@ -1097,19 +1099,56 @@ void tst_GameFile::saveRefusesWhatIsNotAFile()
 #endif
 }
 
+void tst_GameFile::saveThroughALinkReplacesItsFile_data()
+{
+    // The game lives in real/deep/shared; saves is a link to real/deep/saves, and shared a
+    // folder of its own where a "../" tidied as text would lead.
+    QTest::addColumn<QString>("linkIn");
+    QTest::addColumn<QString>("linkText");
+    QTest::newRow("absolute link") << "real/deep/saves" << "<dir>/real/deep/shared/game.zvn";
+    QTest::newRow("relative link") << "real/deep/shared" << "game.zvn";
+    QTest::newRow("../ link reached through a linked folder") << "saves" << "../shared/game.zvn";
+}
+
 void tst_GameFile::saveThroughALinkReplacesItsFile()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString game = dir.filePath(QStringLiteral("game.zvn"));
-    const QString link = dir.filePath(QStringLiteral("link.zvn"));
+    QFETCH(QString, linkIn);
+    QFETCH(QString, linkText);
+
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QDir dir(temporary.path());
+    QVERIFY(dir.mkpath(QStringLiteral("real/deep/saves")) && dir.mkpath(QStringLiteral("real/deep/shared")) &&
+            dir.mkpath(QStringLiteral("shared")));
+    const QString game = dir.filePath(QStringLiteral("real/deep/shared/game.zvn"));
     QVERIFY(writeBytes(game, bytes(HEAD "9\r\n" COUNTS12)));
-    if (!QFile::link(game, link))
+    if (!QFile::link(QStringLiteral("real/deep/saves"), dir.filePath(QStringLiteral("saves"))))
         QSKIP("this file system keeps no links");
+    const QString link = dir.filePath(linkIn + QStringLiteral("/link.zvn"));
+    QVERIFY(QFile::link(QString(linkText).replace(QStringLiteral("<dir>"), dir.path()), link));
 
     QVERIFY(files::writeGameFile(link, toSlots(QStringList(13, QStringLiteral("0"))), WriteConversion::Strict));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(readBytes(game), kZeroGame);
+    QCOMPARE(files::readGameFile(link, false).slotTexts, toSlots(QStringList(13, QStringLiteral("0"))));
+    QCOMPARE(dir.entryList({QStringLiteral("*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+             (QStringList{QStringLiteral("real"), QStringLiteral("saves"), QStringLiteral("shared")}));
+    QVERIFY(QDir(dir.filePath(QStringLiteral("shared"))).isEmpty());
+}
+
+// A name handed over by a drop may hold a NUL; the system would end the name there and use
+// another file, which must be neither read nor replaced.
+void tst_GameFile::nameWithANulReachesNoOtherFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString game = dir.filePath(QStringLiteral("a.zvn"));
+    QVERIFY(writeBytes(game, bytes(HEAD "9\r\n" COUNTS12)));
+    const QString name = game + QChar(0) + QStringLiteral(".txt");
+
+    QCOMPARE(files::readGameFile(name, false).outcome, ReadOutcome::Failure);
+    QVERIFY(!files::writeGameFile(name, toSlots(QStringList(13, QStringLiteral("0"))), WriteConversion::Strict));
+    QCOMPARE(readBytes(game), bytes(HEAD "9\r\n" COUNTS12));
 }
 
 void tst_GameFile::saveNameOfAnyLength_data()

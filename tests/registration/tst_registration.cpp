@@ -184,6 +184,7 @@ private slots:
     void unwritableFolders();
     void pipesAreNeverOpened_data();
     void pipesAreNeverOpened();
+    void mimeappsThroughALinkIsMerged_data();
     void mimeappsThroughALinkIsMerged();
     void xdgFolders_data();
     void xdgFolders();
@@ -552,18 +553,40 @@ void tst_registration::pipesAreNeverOpened()
 #endif
 }
 
+void tst_registration::mimeappsThroughALinkIsMerged_data()
+{
+    // Kept elsewhere and linked in, as dotfile managers do. In the second row the config
+    // folder itself is a link, and the list's link climbs out of the folder it really is in.
+    QTest::addColumn<bool>("linkedFolder");
+    QTest::newRow("list linked") << false;
+    QTest::newRow("folder linked, list linked by ../") << true;
+}
+
 void tst_registration::mimeappsThroughALinkIsMerged()
 {
-    // Kept elsewhere and linked in, as dotfile managers do: the link stays, its file is merged.
-    const QString kept = m_tmp->path() + QStringLiteral("/dotfiles/mimeapps.list");
+    QFETCH(bool, linkedFolder);
+    const QString kept = m_tmp->path() + QStringLiteral("/dotfiles/lists/mimeapps.list");
     QVERIFY(writeAll(kept, "[Default Applications]\ntext/html=firefox.desktop;\n"));
-    QVERIFY(QDir().mkpath(configHome()));
-    QVERIFY(QFile::link(kept, mimeappsPath()));
+    QVERIFY(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (linkedFolder) {
+        QVERIFY(QDir().mkpath(m_tmp->path() + QStringLiteral("/dotfiles/config")));
+        QVERIFY(QFile::link(m_tmp->path() + QStringLiteral("/dotfiles/config"), configHome()));
+        QVERIFY(QFile::link(QStringLiteral("../lists/mimeapps.list"), mimeappsPath()));
+        // Where the link would lead if its "../" were taken as text.
+        QVERIFY(QDir().mkpath(m_tmp->path() + QStringLiteral("/lists")));
+    } else {
+        QVERIFY(QDir().mkpath(configHome()));
+        QVERIFY(QFile::link(kept, mimeappsPath()));
+    }
 
     QVERIFY(writeFreedesktopAssociation(userXdgFolders(), QCoreApplication::applicationFilePath()));
     QVERIFY(QFileInfo(mimeappsPath()).isSymLink());
     QCOMPARE(readAll(kept), QByteArray("[Default Applications]\ntext/html=firefox.desktop;\n"
                                        "application/x-zorvane-game=org.zorvane.Zorvane.GameFile.desktop;\n"));
+    // The user's own file, private as it was.
+    // Owner, group and others; the current user's own bits repeat the owner's.
+    QCOMPARE(int(QFileInfo(kept).permissions()) & 0x7077, int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(!QFileInfo::exists(m_tmp->path() + QStringLiteral("/lists/mimeapps.list")));
 }
 
 void tst_registration::xdgFolders_data()
