@@ -3,8 +3,14 @@
 #include "lang/UserHome.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include <utility>
 
@@ -57,6 +63,33 @@ QString readFrom(const QSettings& store, const QString& key, const QString& defa
     return value.toString();
 }
 
+// QSettings writes under a lock file beside the store and waits for it without end. Another
+// copy of the program holds it for a moment only; a folder, a pipe or a dangling link in its
+// place would never let go, and the program would hang (at its first start, before its
+// window shows). The probe's own check of a stale lock would open a pipe and wait there too.
+bool lockCanBeTaken(const QSettings& store)
+{
+    const QString lock = store.fileName() + QStringLiteral(".lock");
+    // The store's folder is made as the store is written; in a folder not made yet nothing
+    // can stand in the lock's way.
+    if (!QFileInfo(store.fileName()).dir().exists())
+        return true;
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::lstat(QFile::encodeName(lock).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return false;
+#else
+    const QFileInfo info(lock);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        return false;
+#endif
+    QLockFile probe(lock);
+    if (!probe.tryLock(1000))
+        return false;
+    probe.unlock();
+    return true;
+}
+
 }  // namespace
 
 QString readSetting(const QString& key, const QString& defaultValue)
@@ -73,6 +106,8 @@ void writeSetting(const QString& key, const QString& value)
     if (!storeCanBeOpened())
         return;
     QSettings store(QString::fromLatin1(kOrganization), QString::fromLatin1(kApplication));
+    if (!lockCanBeTaken(store))
+        return;
     store.setValue(sectionKey(key), value);
     // Durable at return: the next reader anywhere in the program sees it.
     store.sync();

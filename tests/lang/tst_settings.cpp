@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -19,6 +20,8 @@ private slots:
     void pipeInPlaceOfTheStore();
     void oversizedStore_data();
     void oversizedStore();
+    void lockInTheWay_data();
+    void lockInTheWay();
 
 private:
     // The program's own file of the store ("app") or the maker's beside it ("organization"),
@@ -136,4 +139,55 @@ void tst_settings::oversizedStore()
 }
 
 QTEST_GUILESS_MAIN(tst_settings)
+void tst_settings::lockInTheWay_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("stored");
+    // What stands where the store's lock file goes, and what a written value then reads as.
+    QTest::newRow("a folder") << "folder" << "ENG";
+    QTest::newRow("a pipe") << "pipe" << "ENG";
+    QTest::newRow("a dangling link") << "link" << "ENG";
+    QTest::newRow("a lock an hour old, of a program gone") << "stale" << "DEU";
+}
+
+// The store is written under a lock file, which QSettings waits for without end: anything in
+// its place that is not a lock would hang the program at its first start. The value is then
+// not written; a lock left behind long ago is taken over.
+void tst_settings::lockInTheWay()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, stored);
+    const QString lock = storeFile(QStringLiteral("app")) + QStringLiteral(".lock");
+    const QByteArray name = QFile::encodeName(lock);
+    if (kind == u"folder")
+        QVERIFY(QDir().mkdir(lock));
+    else if (kind == u"pipe")
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == u"link")
+        QVERIFY(QFile::link(lock + QStringLiteral(".gone"), lock));
+    else {
+        QFile file(lock);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+        file.close();
+    }
+
+    auto attempt = std::async(std::launch::async, [] {
+        lang::writeSetting(QStringLiteral("startLang"), QStringLiteral("DEU"));
+        return lang::readSetting(QStringLiteral("startLang"), QStringLiteral("ENG"));
+    });
+    if (attempt.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Clear the way (a blocked open of the pipe let through, the node removed), so that
+        // the failure is reported rather than hung.
+        for (int i = 0; i < 4; ++i)
+            ::close(::open(name.constData(), O_WRONLY | O_NONBLOCK));
+        QDir().rmdir(lock);
+        QFile::remove(lock);
+        QFAIL("writing the store waited for its lock");
+    }
+    QCOMPARE(attempt.get(), stored);
+}
+
 #include "tst_settings.moc"
