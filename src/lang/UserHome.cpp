@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
+
 namespace lang {
 
 bool userHomeUsable()
@@ -15,7 +19,11 @@ bool userHomeUsable()
     if (home.isEmpty() || !QDir::isAbsolutePath(home))
         return false;
     const QFileInfo info(home);
-    return info.isDir() && info.canonicalFilePath() != QLatin1String("/");
+    if (!info.isDir() || info.canonicalFilePath() == QLatin1String("/"))
+        return false;
+    // Root started with a user's HOME still set (su without "-") would leave files and folders
+    // of root's there, which the user could no longer change.
+    return info.ownerId() == uint(::geteuid());
 #else
     return true;
 #endif

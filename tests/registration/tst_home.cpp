@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
 // The program's start-up is run for real, in a child process of this test with the
 // environment of each case: the child is this same program, told by a variable to start the
 // game and leave as soon as its event loop runs.
@@ -61,6 +63,9 @@ void tst_home::startWithoutAHome_data()
     QTest::newRow("a link to the root folder") << "<tmp>/root-link" << true << false;
     // Started in the test's folder, where a relative home would be found.
     QTest::newRow("a relative path") << "home" << false << false;
+    // Root started with a user's HOME still set (su without "-"): what it made there would be
+    // root's, and the user could no longer change it.
+    QTest::newRow("a home of another user") << "<tmp>/others" << false << false;
     QTest::newRow("a real home") << "<tmp>/home" << false << true;
     QTest::newRow("a real home, XDG set") << "<tmp>/home" << true << true;
 }
@@ -84,6 +89,12 @@ void tst_home::startWithoutAHome()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     QVERIFY(QFile::link(QStringLiteral("/"), root.filePath(QStringLiteral("root-link"))));
+    QVERIFY(root.mkpath(QStringLiteral("others")));
+    if (home.contains(QStringLiteral("others"))) {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a folder to another user");
+        QCOMPARE(::chown(QFile::encodeName(root.filePath(QStringLiteral("others"))).constData(), 65534, 65534), 0);
+    }
     const QStringList before = everythingUnder(root.path());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
