@@ -18,7 +18,6 @@
 #include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBlock>
@@ -106,7 +105,7 @@ frmConnPanel::frmConnPanel(net::GameTable& table) : QDialog(nullptr), table_(tab
 
 frmConnPanel::~frmConnPanel()
 {
-    newGameQuestion_.reset();
+    takeAwayPeerBoxes();
     // Nothing may reach the panel from its socket while it is taken apart.
     wsTic.disconnect(this);
     wsTic.Close();
@@ -346,15 +345,22 @@ void frmConnPanel::act(const net::Command& command)
         table_.setLabel2(kYourTurn);
         break;
     case CommandKind::NewNo: {
+        // Like the question: the panel stays usable, and a peer that repeats "newno" can
+        // neither pile the boxes up nor hold the user in them, one after another.
         if (tellingNotReady_)
             return;
         tellingNotReady_ = true;
         QPointer<frmConnPanel> self(this);
-        auto done = qScopeGuard([self] {
-            if (self)
-                self->tellingNotReady_ = false;
-        });
-        table_.prompter().ask(table_.window(), {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok});
+        std::unique_ptr<ui::OpenQuestion> box = table_.prompter().raise(
+            table_.window(), {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok},
+            [self](ui::Answer) {
+                if (self) {
+                    self->tellingNotReady_ = false;
+                    self->notReadyBox_.reset();
+                }
+            });
+        if (self && tellingNotReady_)
+            notReadyBox_ = std::move(box);
         break;
     }
     case CommandKind::Move:
@@ -451,9 +457,17 @@ void frmConnPanel::cmdConnect_Click()
 void frmConnPanel::cmdClose_Click()
 {
     wsTic.Close();
-    // An open new-game question goes with the connection, answering nothing.
+    takeAwayPeerBoxes();
+}
+
+void frmConnPanel::takeAwayPeerBoxes()
+{
+    // An open new-game question goes with the connection, answering nothing: a late answer
+    // would reach nobody, or another opponent who never asked.
     askingNewGame_ = false;
     newGameQuestion_.reset();
+    tellingNotReady_ = false;
+    notReadyBox_.reset();
 }
 
 void frmConnPanel::wsTic_ConnectionRequest(qint32 requestId)
@@ -488,13 +502,18 @@ void frmConnPanel::wsTic_DataArrival(qint64)
         return;
     // A command may ask its user a question. It runs once this handler has returned, so
     // that what arrives while the question is open is taken, one arrival at a time.
+    // A box about a connection that has ended by then is not opened at all.
     QMetaObject::invokeMethod(
         this,
-        [this, commands = std::move(commands)] {
+        [this, commands = std::move(commands), arrivedOn = wsTic.closeCount()] {
             QPointer<frmConnPanel> self(this);
             for (const net::Command& command : commands) {
                 if (!self)
                     return;
+                const bool opensABox =
+                    command.kind == net::CommandKind::NewGame || command.kind == net::CommandKind::NewNo;
+                if (opensABox && (wsTic.State() != net::Winsock::sckConnected || wsTic.closeCount() != arrivedOn))
+                    continue;
                 act(command);
             }
         },
@@ -624,6 +643,10 @@ void frmConnPanel::followSocket()
 
     if (linkWatch_.endedByOtherSide(state, wsTic.closeCount()))
         addIncoming(net::peerLeftEntry(table_.keySL1()));
+    // However the connection ended: the other side leaving, the link dying, a change of role
+    // or of play mode.
+    if (state != net::Winsock::sckConnected && (newGameQuestion_ || notReadyBox_))
+        takeAwayPeerBoxes();
 }
 
 void frmConnPanel::reject() {}

@@ -106,6 +106,8 @@ private:
     void applyRoleCaptions(int language, bool host);
     void act(const net::Command& command);
     void answerNewGame(ui::Answer answer);
+    // The boxes the other side's commands opened, taken away unanswered with their connection.
+    void takeAwayPeerBoxes();
     void addIncoming(const QString& entry);
     void scrollIncomingToEnd();
     QString outgoingText() const;
@@ -131,6 +133,7 @@ private:
     bool askingNewGame_ = false;
     std::unique_ptr<ui::OpenQuestion> newGameQuestion_;
     bool tellingNotReady_ = false;
+    std::unique_ptr<ui::OpenQuestion> notReadyBox_;
     // On the host, the move it sent and whose result it waits for; 0 when it waits for none.
     qint16 awaitedResultFor_ = 0;
 };

@@ -519,11 +519,12 @@ void tst_accessibility::questionLeftWithoutTheFocusIsAnnounced_data()
 {
     QTest::addColumn<bool>("blocking");
     QTest::addColumn<QString>("text");
-    // The other player's question leaves the window usable; "not ready" waits for its OK.
+    // The other player's question leaves the window usable; the port reminder waits for its OK.
     QTest::newRow("open question") << false
                                    << "The host has requested a new game.\r\nAre you ready to play?";
     QTest::newRow("blocking box") << true
-                                  << "Your opponent is not ready to play.\r\nPlease ask again, use the chat, or disconnect.";
+                                  << "Remember, if you change the number of your IP socket, be sure that your "
+                                     "opponent is using the same socket.";
 }
 
 void tst_accessibility::questionLeftWithoutTheFocusIsAnnounced()

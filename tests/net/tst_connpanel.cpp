@@ -261,6 +261,9 @@ private slots:
     void resultsCountOnlyForTheAwaitedMove_data();
     void resultsCountOnlyForTheAwaitedMove();
     void closeTakesTheNewGameQuestionAway();
+    void notReadyFloodLeavesThePanelUsable();
+    void peerBoxesGoWithTheirConnection_data();
+    void peerBoxesGoWithTheirConnection();
     void chatFloodStaysBounded();
     void randomBytesChangeNothing();
 };
@@ -1332,6 +1335,82 @@ void tst_connpanel::closeTakesTheNewGameQuestionAway()
     QCOMPARE(table.clears, 1);
     QCOMPARE(panel.onewgame, 6);
     QVERIFY(!blocked);
+}
+
+// "Not ready" shown as a box modal to the whole program, once per command, held the user in
+// box after box for as long as the peer kept sending: one box, and the panel usable under it.
+void tst_connpanel::notReadyFloodLeavesThePanelUsable()
+{
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    frmConnPanel& panel = raw.host.panel;
+    FakeTable& table = raw.host.table;
+    ui::QtPrompter real;
+    table.prompts = &real;
+    table.window_.show();
+
+    QVERIFY(raw.deliver(QByteArray("$$cmd$$newno").repeated(40)));
+    QTRY_COMPARE(openQuestions().size(), 1);
+    QCOMPARE(openQuestions().first()->text(),
+             QStringLiteral("Your opponent is not ready to play.\r\nPlease ask again, use the chat, or disconnect."));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(raw.deliver("$$cmd$$newno"));
+    QCOMPARE(openQuestions().size(), 1);
+
+    panel.activateWindow();
+    const QPoint closeAt = panel.cmdClose->mapTo(&panel, panel.cmdClose->rect().center());
+    QTest::mouseClick(panel.windowHandle(), Qt::LeftButton, {}, closeAt);
+    QCOMPARE(panel.wsTic.State(), Winsock::sckClosed);
+    QTRY_VERIFY(openQuestions().isEmpty());
+    QVERIFY(table.window_.isEnabled());
+    QTest::qWait(50);
+    QVERIFY(openQuestions().isEmpty());
+}
+
+void tst_connpanel::peerBoxesGoWithTheirConnection_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    // How the connection ends once the box is open; "at once" ends it in the same arrival.
+    QTest::addColumn<QString>("end");
+    QTest::newRow("question, the other side leaves") << QByteArray("$$cmd$$newgame") << "leaves";
+    QTest::newRow("question, the other side leaves at once") << QByteArray("$$cmd$$newgame") << "at once";
+    QTest::newRow("question, the role is changed") << QByteArray("$$cmd$$newgame") << "role";
+    QTest::newRow("not ready, the other side leaves") << QByteArray("$$cmd$$newno") << "leaves";
+}
+
+// A box the other side's command opened belongs to that connection: answered later, its
+// answer would go to nobody, or to another opponent who never asked.
+void tst_connpanel::peerBoxesGoWithTheirConnection()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QString, end);
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    frmConnPanel& panel = raw.host.panel;
+    FakeTable& table = raw.host.table;
+    ui::QtPrompter real;
+    table.prompts = &real;
+    table.window_.show();
+
+    if (end == u"at once") {
+        raw.peer.write(command);
+        raw.peer.disconnectFromHost();
+        QTRY_VERIFY(panel.wsTic.State() != Winsock::sckConnected);
+    } else {
+        QVERIFY(raw.deliver(command));
+        QTRY_COMPARE(openQuestions().size(), 1);
+        QVERIFY(!table.window_.isEnabled());
+        if (end == u"role")
+            panel.optMode[1]->click();
+        else
+            raw.peer.disconnectFromHost();
+    }
+    QTRY_VERIFY(openQuestions().isEmpty());
+    QVERIFY(table.window_.isEnabled());
+    QTest::qWait(50);
+    QVERIFY(openQuestions().isEmpty());
+    QCOMPARE(table.clears, 0);
+    QCOMPARE(panel.onewgame, 0);
 }
 
 void tst_connpanel::chatFloodStaysBounded()
