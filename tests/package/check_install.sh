@@ -38,10 +38,9 @@ home=$work/home
 mkdir "$home"
 printf '[Game]\r\nWins=1\r\n' >"$home/x.zvn"
 chown -R nobody:nogroup "$home"
-asuser() {
-    setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env -i HOME="$home" PATH=/usr/games:/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen "$@"
-}
+as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+    env -i HOME="$home" PATH=/usr/games:/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen)
+asuser() { "${as_nobody[@]}" "$@"; }
 type_of() { asuser gio info -a standard::content-type "$home/x.zvn" | sed -n 's/^ *standard::content-type: //p'; }
 default_for() { asuser gio mime application/x-zorvane-game 2>&1 | sed -n '1s/.*: //p'; }
 # Everything in the home that could bind the type: a MIME package or database, a desktop
@@ -58,7 +57,9 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$w
 installed=1
 
 settings=$home/.config/Zorvane/Zorvane.conf
-asuser /usr/games/zorvane >"$work/game.log" 2>&1 &
+# A plain command, not the function: the shell then runs it in the background process
+# itself, so $! is the game's own process and killing it stops the game.
+"${as_nobody[@]}" /usr/games/zorvane >"$work/game.log" 2>&1 &
 game=$!
 for _ in $(seq 100); do
     grep -qs '^AssocCheck=TRUE' "$settings" && break
