@@ -322,47 +322,21 @@ void frmConnPanel::act(const net::Command& command)
 {
     using net::CommandKind;
     switch (command.kind) {
-    case CommandKind::NewGame: {
-        // A peer that repeats "newgame" while its question is open is not asked again.
-        if (askingNewGame_)
-            return;
-        askingNewGame_ = true;
+    case CommandKind::NewGame:
         // The question leaves the panel usable: its Close takes the question away, so a peer
         // that asks again the moment it is answered cannot hold the user in it.
-        QPointer<frmConnPanel> self(this);
-        std::unique_ptr<ui::OpenQuestion> question = table_.prompter().raise(
-            table_.window(), {kNewGameQuestion, table_.frmCap(), ui::Icon::Question, ui::Buttons::YesNo},
-            [self](ui::Answer answer) {
-                if (self)
-                    self->answerNewGame(answer);
-            });
-        if (self && askingNewGame_)
-            newGameQuestion_ = std::move(question);
+        raisePeerBox(newGame_, {kNewGameQuestion, table_.frmCap(), ui::Icon::Question, ui::Buttons::YesNo},
+                     [this](ui::Answer answer) { answerNewGame(answer); });
         break;
-    }
     case CommandKind::NewYes:
         table_.ClearGameArea();
         table_.setLabel2(kYourTurn);
         break;
-    case CommandKind::NewNo: {
-        // Like the question: the panel stays usable, and a peer that repeats "newno" can
-        // neither pile the boxes up nor hold the user in them, one after another.
-        if (tellingNotReady_)
-            return;
-        tellingNotReady_ = true;
-        QPointer<frmConnPanel> self(this);
-        std::unique_ptr<ui::OpenQuestion> box = table_.prompter().raise(
-            table_.window(), {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok},
-            [self](ui::Answer) {
-                if (self) {
-                    self->tellingNotReady_ = false;
-                    self->notReadyBox_.reset();
-                }
-            });
-        if (self && tellingNotReady_)
-            notReadyBox_ = std::move(box);
+    case CommandKind::NewNo:
+        // Like the question: a peer that repeats "newno" can neither pile the boxes up nor
+        // hold the user in them, one after another.
+        raisePeerBox(notReady_, {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok}, {});
         break;
-    }
     case CommandKind::Move:
         table_.setLabel2(kYourTurn);
         newMyZVN = command.move;
@@ -382,10 +356,35 @@ void frmConnPanel::act(const net::Command& command)
     }
 }
 
+void frmConnPanel::PeerBox::takeAway()
+{
+    open = false;
+    question.reset();
+}
+
+void frmConnPanel::raisePeerBox(PeerBox& box, const ui::MessageRequest& request,
+                                std::function<void(ui::Answer)> answered)
+{
+    // A peer that repeats the command while its box is open is not shown it again.
+    if (box.open)
+        return;
+    box.open = true;
+    QPointer<frmConnPanel> self(this);
+    std::unique_ptr<ui::OpenQuestion> question = table_.prompter().raise(
+        table_.window(), request, [self, &box, answered = std::move(answered)](ui::Answer answer) {
+            if (!self)
+                return;
+            box.takeAway();
+            if (answered)
+                answered(answer);
+        });
+    // A prompter that answers at once has closed the box already.
+    if (self && box.open)
+        box.question = std::move(question);
+}
+
 void frmConnPanel::answerNewGame(ui::Answer answer)
 {
-    askingNewGame_ = false;
-    newGameQuestion_.reset();
     onewgame = answer == ui::Answer::Yes ? 6 : 7;
     if (answer == ui::Answer::Yes) {
         table_.ClearGameArea();
@@ -464,10 +463,8 @@ void frmConnPanel::takeAwayPeerBoxes()
 {
     // An open new-game question goes with the connection, answering nothing: a late answer
     // would reach nobody, or another opponent who never asked.
-    askingNewGame_ = false;
-    newGameQuestion_.reset();
-    tellingNotReady_ = false;
-    notReadyBox_.reset();
+    newGame_.takeAway();
+    notReady_.takeAway();
 }
 
 void frmConnPanel::wsTic_ConnectionRequest(qint32 requestId)
@@ -645,7 +642,7 @@ void frmConnPanel::followSocket()
         addIncoming(net::peerLeftEntry(table_.keySL1()));
     // However the connection ended: the other side leaving, the link dying, a change of role
     // or of play mode.
-    if (state != net::Winsock::sckConnected && (newGameQuestion_ || notReadyBox_))
+    if (state != net::Winsock::sckConnected && (newGame_.open || notReady_.open))
         takeAwayPeerBoxes();
 }
 

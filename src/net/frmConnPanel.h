@@ -9,6 +9,7 @@
 #include <QRect>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Command;
 
 namespace ui {
 class OpenQuestion;
+struct MessageRequest;
 enum class Answer;
 }  // namespace ui
 
@@ -100,11 +102,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A box the other side's command opened, open from then until it is answered or taken
+    // away: a peer that repeats a command must not pile one message box onto another.
+    struct PeerBox {
+        bool open = false;
+        std::unique_ptr<ui::OpenQuestion> question;
+        void takeAway();
+    };
+
     void buildControls();
     void placeOnPages();
     void applyPanelCaptions(int language);
     void applyRoleCaptions(int language, bool host);
     void act(const net::Command& command);
+    void raisePeerBox(PeerBox& box, const ui::MessageRequest& request, std::function<void(ui::Answer)> answered);
     void answerNewGame(ui::Answer answer);
     // The boxes the other side's commands opened, taken away unanswered with their connection.
     void takeAwayPeerBoxes();
@@ -129,11 +140,8 @@ private:
     net::LinkWatch linkWatch_;
     // Whether the role button being pressed was already the chosen one.
     bool roleWasChosen_ = false;
-    // A peer that repeats a command must not pile one message box onto another.
-    bool askingNewGame_ = false;
-    std::unique_ptr<ui::OpenQuestion> newGameQuestion_;
-    bool tellingNotReady_ = false;
-    std::unique_ptr<ui::OpenQuestion> notReadyBox_;
+    PeerBox newGame_;
+    PeerBox notReady_;
     // On the host, the move it sent and whose result it waits for; 0 when it waits for none.
     qint16 awaitedResultFor_ = 0;
 };
