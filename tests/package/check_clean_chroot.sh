@@ -65,6 +65,9 @@ if [ ! -e "$root/.zorvane-ready" ]; then
     touch "$root/.zorvane-ready"
 fi
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+# debootstrap writes no hosts file; build chroots (sbuild, pbuilder) have one that names
+# localhost, and the suite connects to it by that name.
+[ -s "$root/etc/hosts" ] || printf '127.0.0.1\tlocalhost\n::1\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 
 # The help compiler names its folder through /proc; the build runs nothing else from there.
 mount -t proc proc "$root/proc"

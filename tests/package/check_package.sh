@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages with scripts/package.sh into a temporary folder and checks what
-# the game's package holds and depends on, that lintian (pedantic) has nothing to say, that
-# no installed file names the folder it was built in, and that its program is hardened.
+# the game's package holds, depends on and recommends, that lintian (pedantic, experimental
+# tags too) has nothing to say, that no installed file names the folder it was built in, and
+# that its program and library are hardened and carry no search path.
 # Argument: the source folder.
 set -euo pipefail
 source=$1
