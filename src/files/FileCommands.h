@@ -35,13 +35,18 @@ public:
     bool Save(ui::OnError onError = ui::OnError::Stop);
     // The file named on the command line, once, after the window is shown.
     void LoadGameFile(const QString& commandLine);
-    // One dropped file.
-    void OpenGameFile(const QString& fileName);
+    // One dropped file. False when the save the user asked for first did not happen: the
+    // file is not loaded, and the rest of the drop should not be either.
+    bool OpenGameFile(const QString& fileName);
 
-    // "Do you want to save your changes to <file>?"
-    ui::Answer savePrompt(ui::Buttons buttons);
+    // The save prompt before the game in the window is replaced or left, and on Yes the save
+    // it asks for. True when the command that asked may go on: after No, or once the game is
+    // saved. Cancel, a cancelled save dialog and a failed write keep the game as it is.
+    bool offerToSave(ui::Buttons buttons, WriteConversion conversion = WriteConversion::Strict);
 
 private:
+    // "Do you want to save your changes to <file>?"
+    ui::Answer savePrompt(ui::Buttons buttons);
     // How the three ways of loading a file differ.
     struct LoadPath;
     static const LoadPath kOpen, kCommandLine, kDrop;

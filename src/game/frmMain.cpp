@@ -679,8 +679,11 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (doneSomething != 0 && fileCommands_->savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
-        saveGame();
+    // A save asked for that did not happen keeps the program running with the game.
+    if (doneSomething != 0 && !fileCommands_->offerToSave(ui::Buttons::YesNo)) {
+        event->ignore();
+        return;
+    }
     shutDown_ = true;
     if (panel_)
         panel_->wsTic.Close();
@@ -725,7 +728,9 @@ void frmMain::dropEvent(QDropEvent* event)
     event->accept();
     // Loaded once the drag is over, so that a prompt never holds up the program it came from.
     QTimer::singleShot(0, this, [this, names] {
-        for (const QString& name : names)
-            fileCommands_->OpenGameFile(name);
+        for (const QString& name : names) {
+            if (!fileCommands_->OpenGameFile(name))
+                break;
+        }
     });
 }

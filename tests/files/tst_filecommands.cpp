@@ -64,7 +64,8 @@ private slots:
     void openAppliesValuesAsRead_data();
     void openAppliesValuesAsRead();
     void newAsksWithCancel();
-    void newYesThenCancelledSaveStillClears();
+    void yesWithoutASaveKeepsTheGame_data();
+    void yesWithoutASaveKeepsTheGame();
     void newFromTheToolbarGoesOnPastAFailingStep();
     void commandLine_data();
     void commandLine();
@@ -229,9 +230,9 @@ void tst_filecommands::openAsksFirstWithYesAndNo()
 {
     const QString game = file(QStringLiteral("game.zvn"), kGame);
     frmMain& w = playFourRounds();
+    const QString saved = file(QStringLiteral("saved.zvn"));
     fixture_->prompter.answers = {Answer::Yes};
-    // The save dialog is cancelled; the open dialog still comes.
-    fixture_->prompter.files = {std::nullopt, game};
+    fixture_->prompter.files = {saved, game};
     w.toolbarButton(QStringLiteral("Open"))->trigger();
 
     QCOMPARE(fixture_->prompter.messages.size(), 1);
@@ -239,6 +240,7 @@ void tst_filecommands::openAsksFirstWithYesAndNo()
     QCOMPARE(prompt.text, QStringLiteral("Do you want to save your changes to Untitled?"));
     QCOMPARE(prompt.buttons, ui::Buttons::YesNo);
     QCOMPARE(prompt.icon, ui::Icon::Exclamation);
+    QCOMPARE(readBytes(saved), kGame);
     QCOMPARE(fixture_->prompter.dialogs.size(), 2);
     QCOMPARE(fixture_->prompter.dialogs.at(0).mode, ui::FileDialogMode::Save);
     QCOMPARE(fixture_->prompter.dialogs.at(1).mode, ui::FileDialogMode::Open);
@@ -354,15 +356,66 @@ void tst_filecommands::newAsksWithCancel()
     QCOMPARE(w.Label3->text(), QString());
 }
 
-void tst_filecommands::newYesThenCancelledSaveStillClears()
+void tst_filecommands::yesWithoutASaveKeepsTheGame_data()
 {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("dialogCancelled");
+    for (const char* command : {"New", "New from the toolbar", "Open", "Open from the toolbar", "drop", "exit"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, save dialog cancelled").arg(QLatin1String(command))))
+            << command << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, write fails").arg(QLatin1String(command)))) << command << false;
+    }
+}
+
+// Yes asks for the game to be kept: when that save does not happen, the command that asked
+// goes no further and the game stays in the window.
+void tst_filecommands::yesWithoutASaveKeepsTheGame()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, dialogCancelled);
+    const QString game = file(QStringLiteral("game.zvn"), QByteArrayLiteral(HEAD "9\r\n"));
+    const QString unwritable = file(QStringLiteral("missing folder/saved.zvn"));
     frmMain& w = playFourRounds();
+    const QString round = w.Label3->text();
     fixture_->prompter.answers = {Answer::Yes};
-    w.mnuFileNew->trigger();
+    fixture_->prompter.files = {dialogCancelled ? std::optional<QString>() : unwritable, game};
+
+    if (command == QLatin1String("New"))
+        w.mnuFileNew->trigger();
+    else if (command == QLatin1String("New from the toolbar"))
+        w.toolbarButton(QStringLiteral("New"))->trigger();
+    else if (command == QLatin1String("Open"))
+        w.mnuFileOpen->trigger();
+    else if (command == QLatin1String("Open from the toolbar"))
+        w.toolbarButton(QStringLiteral("Open"))->trigger();
+    else if (command == QLatin1String("drop"))
+        drop(w, {game, game});
+    else
+        w.mnuFileExit->trigger();
+
+    QCOMPARE(fixture_->prompter.messages.size(), 1);
+    QCOMPARE(fixture_->prompter.messages.first().text, QStringLiteral("Do you want to save your changes to Untitled?"));
+    // Only the save dialog: no open dialog follows, and a drop asks no more for its other file.
     QCOMPARE(fixture_->prompter.dialogs.size(), 1);
-    QCOMPARE(w.Label14->text(), QStringLiteral("0"));
-    QCOMPARE(w.doneSomething, qint16(0));
-    QVERIFY(w.Picture1->isHidden());
+    QCOMPARE(fixture_->prompter.dialogs.first().mode, ui::FileDialogMode::Save);
+    QVERIFY(w.isVisible());
+    QCOMPARE(labelTexts(w), QStringList({"2", "1", "1", "4", "2", "1", "0", "1", "0", "1", "1", "1", "0"}));
+    QCOMPARE(counters(w), QList<int>({2, 1, 1, 2, 1, 0, 1, 0, 1, 1, 1, 0}));
+    QCOMPARE(w.doneSomething, qint16(4));
+    QCOMPARE(w.Label3->text(), round);
+    QVERIFY(w.Picture1->isVisible());
+    // A failed write leaves the name the dialog gave, as Save does; a cancel changes nothing.
+    const QString name = dialogCancelled ? QStringLiteral("Untitled") : unwritable;
+    QCOMPARE(w.currentFile, name);
+    QCOMPARE(w.windowTitle(), dialogCancelled ? QStringLiteral("Zorvane") : QStringLiteral("Zorvane -- ") + name);
+    QVERIFY(readBytes(unwritable).isNull() || readBytes(unwritable).isEmpty());
+
+    // The game is still there to be saved, and then the program may end.
+    const QString kept = file(QStringLiteral("kept.zvn"));
+    fixture_->prompter.answers = {Answer::Yes};
+    fixture_->prompter.files = {kept};
+    QVERIFY(w.close());
+    QCOMPARE(readBytes(kept), kGame);
 }
 
 void tst_filecommands::newFromTheToolbarGoesOnPastAFailingStep()
