@@ -61,7 +61,21 @@ void FileCommands::setUpFileDialog(const QString& title, bool offerCurrentFile)
 
 void FileCommands::setCaptionWithFile(const QString& fileName)
 {
-    document_.setCaption(document_.frmCap() + QStringLiteral(" -- ") + fileName);
+    fileInCaption_ = fileName;
+    document_.setCaption(caption());
+}
+
+void FileCommands::showCaptionWithoutFile()
+{
+    fileInCaption_.reset();
+    document_.setCaption(caption());
+}
+
+QString FileCommands::caption() const
+{
+    if (!fileInCaption_)
+        return document_.frmCap();
+    return document_.frmCap() + QStringLiteral(" -- ") + *fileInCaption_;
 }
 
 std::vector<ui::Step> FileCommands::saveSteps(std::shared_ptr<bool> saved, WriteConversion conversion)
@@ -121,7 +135,7 @@ void FileCommands::New(ui::OnError onError)
                 return true;
             },
             [this] {
-                document_.setCaption(document_.frmCap());
+                showCaptionWithoutFile();
                 cdbox.FileName.clear();
                 return true;
             },
@@ -193,7 +207,7 @@ void FileCommands::load(const QString& fileName, const QString& previous, const 
                      onError);
         switch (path.foreignCaption) {
         case LoadPath::ForeignCaption::Previous: setCaptionWithFile(previous); break;
-        case LoadPath::ForeignCaption::Bare: document_.setCaption(document_.frmCap()); break;
+        case LoadPath::ForeignCaption::Bare: showCaptionWithoutFile(); break;
         case LoadPath::ForeignCaption::Untouched: break;
         }
         document_.setCurrentFile(previous);

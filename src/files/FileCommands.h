@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMimeData;
@@ -44,6 +45,13 @@ public:
     // saved. Cancel, a cancelled save dialog and a failed write keep the game as it is.
     bool offerToSave(ui::Buttons buttons, WriteConversion conversion = WriteConversion::Strict);
 
+    // The window's title: frmCap, then " -- " and the file the caption names, once a file
+    // command has named one. Rebuilt from this whenever frmCap changes with the language, so
+    // the title keeps naming the file whichever way it came: a dialog, a drop or the command line.
+    QString caption() const;
+    // The title as frmCap alone, as New and the closing of a game leave it.
+    void showCaptionWithoutFile();
+
 private:
     // "Do you want to save your changes to <file>?"
     ui::Answer savePrompt(ui::Buttons buttons);
@@ -59,6 +67,7 @@ private:
 
     GameDocument& document_;
     ui::Prompter& prompter_;
+    std::optional<QString> fileInCaption_;
 };
 
 }  // namespace files

@@ -1,5 +1,6 @@
 #include "files/GameFile.h"
 #include "files/FileCommands.h"
+#include "game/frmClrDlg.h"
 #include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -64,6 +66,8 @@ private slots:
     void openAppliesValuesAsRead_data();
     void openAppliesValuesAsRead();
     void newAsksWithCancel();
+    void languageKeepsTheFileInTheTitle_data();
+    void languageKeepsTheFileInTheTitle();
     void yesWithoutASaveKeepsTheGame_data();
     void yesWithoutASaveKeepsTheGame();
     void newFromTheToolbarGoesOnPastAFailingStep();
@@ -354,6 +358,86 @@ void tst_filecommands::newAsksWithCancel()
     QCOMPARE(w.got_a_file, qint16(1));
     QCOMPARE(w.Picture7->toolTip(), QStringLiteral("Clear current game"));
     QCOMPARE(w.Label3->text(), QString());
+}
+
+void tst_filecommands::languageKeepsTheFileInTheTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("named");  // "game", "saved", "Untitled" or "" for the bare title
+    QTest::addColumn<QString>("current");
+    const struct {
+        const char* path;
+        const char* named;
+        const char* current;
+    } paths[] = {
+        {"Open", "game", "game"},
+        {"Save", "saved", "saved"},
+        {"drop", "game", "game"},
+        {"command line", "game", "game"},
+        {"New after Open", "", "Untitled"},
+        {"foreign file after Open", "game", "game"},
+        {"foreign file at start", "Untitled", "Untitled"},
+        {"Clear Statistics closes the game", "", "Untitled"},
+    };
+    for (const auto& p : paths) {
+        for (const char* language : {"ENG", "ESP", "FRA", "DEU"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(p.path), QLatin1String(language))))
+                << p.path << language << p.named << p.current;
+    }
+}
+
+// A change of language rewrites the title from the file the title named, however it came,
+// and keeps the current file, so the save prompt and the Save dialog name the open game.
+void tst_filecommands::languageKeepsTheFileInTheTitle()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, language);
+    QFETCH(QString, named);
+    QFETCH(QString, current);
+    const QString game = file(QStringLiteral("game.zvn"), kGame);
+    const QString saved = file(QStringLiteral("saved.zvn"));
+    const QString foreign = file(QStringLiteral("foreign.zvn"), kForeign);
+    const auto name = [&](const QString& which) {
+        return which == QLatin1String("game") ? game : which == QLatin1String("saved") ? saved : which;
+    };
+
+    frmMain& w = start(path == QLatin1String("command line") ? game : QString());
+    if (path == QLatin1String("Open") || path.endsWith(QLatin1String("after Open"))) {
+        fixture_->prompter.files = {game};
+        w.mnuFileOpen->trigger();
+    }
+    if (path == QLatin1String("Save")) {
+        fixture_->prompter.files = {saved};
+        w.mnuFileSave->trigger();
+    } else if (path == QLatin1String("drop")) {
+        drop(w, {game});
+    } else if (path == QLatin1String("New after Open")) {
+        w.mnuFileNew->trigger();
+    } else if (path.startsWith(QLatin1String("foreign file"))) {
+        fixture_->prompter.files = {foreign};
+        w.mnuFileOpen->trigger();
+    } else if (path == QLatin1String("Clear Statistics closes the game")) {
+        fixture_->prompter.files = {game};
+        w.mnuFileOpen->trigger();
+        w.mnuViewStats->trigger();
+        QTest::mouseClick(w.clearDialog().Option2, Qt::LeftButton);
+        w.clearDialog().Command1->click();
+    }
+    const QString title = named.isEmpty() ? QStringLiteral("Zorvane") : QStringLiteral("Zorvane -- ") + name(named);
+    QCOMPARE(w.windowTitle(), title);
+
+    lang::writeSetting(QStringLiteral("startLang"), language);
+    w.makeChanges();
+    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(w.currentFile, name(current));
+    QTest::mouseClick(w.Option1, Qt::LeftButton);
+    const int shown = int(fixture_->prompter.messages.size());
+    fixture_->prompter.answers = {Answer::Yes};
+    w.mnuFileNew->trigger();
+    QCOMPARE(fixture_->prompter.messages.size(), shown + 1);
+    QCOMPARE(fixture_->prompter.messages.constLast().text, w.saveItNow + name(current) + u'?');
+    QCOMPARE(fixture_->prompter.dialogs.constLast().fileName, name(current));
 }
 
 void tst_filecommands::yesWithoutASaveKeepsTheGame_data()
