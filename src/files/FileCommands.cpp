@@ -197,7 +197,9 @@ void FileCommands::load(const QString& fileName, const QString& previous, const 
         document_.setGotAFile();
     }
     const ReadResult read = readGameFile(fileName, path.normalise);
-    if (read.outcome == ReadOutcome::NotAGameFile) {
+    // A value no counter can hold would leave the scoreboard half loaded: such a file is
+    // refused as a whole, as one that is not a game file.
+    if (read.outcome == ReadOutcome::NotAGameFile || read.outcome == ReadOutcome::OutOfRange) {
         // From the toolbar a message box that fails still lets the name go back.
         ui::runSteps({[this] {
                          prompter_.ask(document_.window(), {document_.fileNoGood(), document_.frmCap(),

@@ -65,6 +65,8 @@ private slots:
     void openFailureKeepsTheScoreboard();
     void openAppliesValuesAsRead_data();
     void openAppliesValuesAsRead();
+    void valueNoCounterHoldsRefusesTheFile_data();
+    void valueNoCounterHoldsRefusesTheFile();
     void newAsksWithCancel();
     void languageKeepsTheFileInTheTitle_data();
     void languageKeepsTheFileInTheTitle();
@@ -310,11 +312,66 @@ void tst_filecommands::openAppliesValuesAsRead_data()
     QTest::newRow("three lines") << QByteArrayLiteral(HEAD "5\r\n")
                                  << QStringList{"5", "", "", "", "", "", "", "", "", "", "", "", ""}
                                  << QList<int>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << true;
-    // Counters before 40000 take their values; it and those after keep theirs.
-    QTest::newRow("40000 stops the counters")
-        << QByteArrayLiteral(HEAD "9\r\n9\r\n9\r\n27\r\n40000\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n")
-        << QStringList{"9", "9", "9", "27", "40000", "9", "9", "9", "9", "9", "9", "9", "9"}
-        << QList<int>{9, 9, 9, 2, 1, 0, 1, 0, 1, 1, 1, 0} << false;
+    // The games total has no counter, so any number may stand there.
+    QTest::newRow("a large games total")
+        << QByteArrayLiteral(HEAD "9\r\n9\r\n9\r\n123456789\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n")
+        << QStringList{"9", "9", "9", "123456789", "9", "9", "9", "9", "9", "9", "9", "9", "9"}
+        << QList<int>{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9} << true;
+}
+
+void tst_filecommands::valueNoCounterHoldsRefusesTheFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("bytes");
+    const QList<QPair<const char*, QByteArray>> files{
+        {"40000 on line 3", QByteArrayLiteral(HEAD "40000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n")},
+        {"-32769 on line 8", QByteArrayLiteral(HEAD "9\r\n9\r\n9\r\n27\r\n9\r\n-32769\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n")},
+        {"32767.5 on the last line", QByteArrayLiteral(HEAD "9\r\n9\r\n9\r\n27\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n32767.5\r\n")},
+        {"1E999 on line 5", QByteArrayLiteral(HEAD "9\r\n9\r\n1E999\r\n27\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n")},
+    };
+    for (const char* path : {"Open", "command line", "drop"}) {
+        for (const auto& [name, bytes] : files)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(path), QLatin1String(name))))
+                << path << bytes;
+    }
+}
+
+// A file whose values do not all fit their counters is refused whole, as a file that is not
+// a game file: the message, the name before, and the scoreboard as it was.
+void tst_filecommands::valueNoCounterHoldsRefusesTheFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, bytes);
+    const QString game = file(QStringLiteral("large values.zvn"), bytes);
+    const bool commandLine = path == QLatin1String("command line");
+    QStringList labels = QStringList(13, QStringLiteral("0"));
+    QList<int> before(12, 0);
+    frmMain* window = nullptr;
+    if (commandLine) {
+        window = &start(game);
+    } else {
+        window = &playFourRounds();
+        labels = labelTexts(*window);
+        before = counters(*window);
+        window->currentFile = QStringLiteral("/games/before.zvn");
+        fixture_->prompter.answers = {Answer::No};
+        fixture_->prompter.files = {game};
+        if (path == QLatin1String("Open"))
+            window->mnuFileOpen->trigger();
+        else
+            drop(*window, {game});
+    }
+    frmMain& w = *window;
+    const ui::MessageRequest& told = fixture_->prompter.messages.constLast();
+    QCOMPARE(told.text, QStringLiteral("This file can not be used"));
+    QCOMPARE(told.icon, ui::Icon::Exclamation);
+    QCOMPARE(labelTexts(w), labels);
+    QCOMPARE(counters(w), before);
+    QCOMPARE(w.doneSomething, qint16(commandLine ? 0 : 4));
+    QCOMPARE(w.currentFile, commandLine ? QStringLiteral("Untitled") : QStringLiteral("/games/before.zvn"));
+    QCOMPARE(w.windowTitle(), path == QLatin1String("Open") ? QStringLiteral("Zorvane -- /games/before.zvn")
+                                                            : QStringLiteral("Zorvane"));
+    QCOMPARE(w.Label3->text().isEmpty(), commandLine);
 }
 
 void tst_filecommands::openAppliesValuesAsRead()
