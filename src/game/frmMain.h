@@ -201,6 +201,8 @@ private:
     void closeConnection();
     // loadUp = 1, and a loaded connection panel told to take it up.
     void raiseLoadUp();
+    // The other side has left: frmMainLink.cpp.
+    void otherPlayerLeft();
 
     // The accessible side: frmMainAccessible.cpp.
     void markAccessible();
