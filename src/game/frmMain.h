@@ -181,6 +181,8 @@ private:
     // Opens the pop-up menu for Shift+F10 or the Menu key.
     void popUpFromKeyboard();
     void fitPlayArea();
+    // Keeps each number of the scoreboard and the column to its slot, however long.
+    void fitScoreboard();
     void enforceHeight();
     void applyDesignSize();
 
