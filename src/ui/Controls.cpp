@@ -291,8 +291,12 @@ void Label::shrinkToRoom(int roomWidth)
         setAccessibleDescription(whole);
     }
     const int x = std::max(left, std::min(anchorX_, right - wanted.width()));
-    setGeometry(x, y(), wanted.width(), wanted.height());
-    update();
+    const QRect place(x, y(), wanted.width(), wanted.height());
+    if (place != geometry())
+        setGeometry(place);
+    // A fitted text may be drawn differently in the same place.
+    if (fit_ || fitted)
+        update();
 }
 
 QString Label::shownText() const { return withoutAccessMarkers(text()); }
