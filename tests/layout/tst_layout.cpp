@@ -291,6 +291,13 @@ QStringList unreadableTexts(QWidget* window)
             check(label, label->shownText(), drawn.intersected(label->rect()));
         } else if (!control->isEnabled()) {
             continue;
+        } else if (auto* plain = qobject_cast<QLabel*>(control)) {
+            const QRect inside = plain->contentsRect().adjusted(plain->margin(), plain->margin(), -plain->margin(),
+                                                                -plain->margin());
+            const QRect drawn = QFontMetrics(plain->font()).boundingRect(
+                inside.adjusted(plain->indent() > 0 ? plain->indent() : 0, 0, 0, 0),
+                int(plain->alignment()) | (plain->wordWrap() ? int(Qt::TextWordWrap) : 0), plain->text());
+            check(plain, plain->text(), drawn.intersected(plain->rect()));
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
             if (!qobject_cast<QToolButton*>(button))
                 check(button, ui::withoutAccessMarkers(button->text()), buttonText(*button).intersected(button->rect()));
