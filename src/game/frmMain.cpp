@@ -97,6 +97,10 @@ void frmMain::wireControls()
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuPopHelp, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(Picture7, &ui::Picture::DblClick, this, &frmMain::clearStatistics);
+    // One click as well: it is a button to assistive tools and the keyboard. The click that
+    // begins a double-click has done it; the window is disabled for the rest, or the clearing
+    // without asking is done again to the same end.
+    connect(Picture7, &ui::Picture::Click, this, &frmMain::clearStatistics);
     connect(Picture11, &ui::Picture::Click, this, &frmMain::moreStatistics);
     connect(Picture12, &ui::Picture::Click, this, &frmMain::lessStatistics);
 }

@@ -162,6 +162,19 @@ HelpViewerWindow::HelpViewerWindow()
     actForward->setShortcut(QKeySequence::Forward);
     actBack->setEnabled(false);
     actForward->setEnabled(false);
+    // Closed from the keyboard as a viewer window is: Esc, Ctrl+W, and the platform's own key.
+    actClose = new QAction(QStringLiteral("Close"), this);
+    actClose->setObjectName(QStringLiteral("actClose"));
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        // The same key twice would be two shortcuts of one key, which Qt takes as ambiguous.
+        if (!closeKeys.contains(key))
+            closeKeys.append(key);
+    }
+    actClose->setShortcuts(closeKeys);
+    actClose->setShortcutContext(Qt::WindowShortcut);
+    addAction(actClose);
+    connect(actClose, &QAction::triggered, this, &QWidget::close);
 
     tabNavigation = new QTabWidget;
     tabNavigation->setObjectName(QStringLiteral("tabNavigation"));

@@ -84,6 +84,7 @@ public:
     QAction* actBack = nullptr;
     QAction* actForward = nullptr;
     QAction* actHome = nullptr;
+    QAction* actClose = nullptr;
 
 private:
     void fillContents();

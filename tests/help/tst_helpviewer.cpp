@@ -146,6 +146,8 @@ private slots:
     void popupOfHelpFileText();
     void closeEndsEverything();
     void userClosedViewerComesBack();
+    void keysCloseTheViewer_data();
+    void keysCloseTheViewer();
     void ownerWindow();
     void notHelpFiles_data();
     void notHelpFiles();
@@ -597,6 +599,38 @@ void tst_helpviewer::userClosedViewerComesBack()
     QVERIFY(viewerWindow());
     QCOMPARE(shownTopic(), QStringLiteral("/index.htm"));
     QCOMPARE(viewerWindowCount(), 1);
+}
+
+void tst_helpviewer::keysCloseTheViewer_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("focus");
+    for (const char* focus : {"treeContents", "txtIndexKeyword", "txtSearch", "browser"}) {
+        QTest::addRow("Esc in %s", focus) << QKeySequence(Qt::Key_Escape) << focus;
+        QTest::addRow("Ctrl+W in %s", focus) << QKeySequence(Qt::CTRL | Qt::Key_W) << focus;
+    }
+}
+
+// The viewer closes from the keyboard wherever its focus is, as a viewer window does.
+void tst_helpviewer::keysCloseTheViewer()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, focus);
+    open(QStringLiteral("zvn.chm"));
+    HelpViewerWindow* window = viewerWindow();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (focus == u"txtIndexKeyword")
+        window->showIndexTab();
+    else if (focus == u"txtSearch")
+        window->showSearchTab(QString(), false);
+    auto* target = window->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keySequence(target, key);
+    QTRY_VERIFY(!viewerWindow());
 }
 
 void tst_helpviewer::ownerWindow()
