@@ -94,6 +94,8 @@ void frmMain::wireControls()
     connect(mnuPopOptions, &QAction::triggered, this, &frmMain::showOptions);
     connect(mnuViewStats, &QAction::triggered, this, &frmMain::clearStatistics);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::showAbout);
+    // Its check mark, its enabled state and its text in the current language.
+    connect(mnuHelpCheat, &QAction::changed, this, &frmMain::showCheatState);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuPopHelp, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(Picture7, &ui::Picture::DblClick, this, &frmMain::clearStatistics);

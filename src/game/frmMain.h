@@ -202,6 +202,9 @@ private:
     // loadUp = 1, and a loaded connection panel told to take it up.
     void raiseLoadUp();
 
+    // The status bar and a screen reader follow Cheat: frmMainCheat.cpp.
+    void showCheatState();
+
     // The accessible side: frmMainAccessible.cpp.
     void markAccessible();
     void applyAccessibleLanguage();
