@@ -70,6 +70,8 @@ private slots:
     void dialogsOpenOverTheirWindow();
     void helpContents_data();
     void helpContents();
+    void unreadableHelpSaysSo_data();
+    void unreadableHelpSaysSo();
     void firstStartStoresTheRegistrationFlag_data();
     void firstStartStoresTheRegistrationFlag();
 
@@ -881,6 +883,48 @@ void tst_mainwindow::helpContents()
     // The help goes with the program.
     QVERIFY(w.close());
     QVERIFY(!help::qtViewer().window() || !help::qtViewer().window()->isVisible());
+}
+
+void tst_mainwindow::unreadableHelpSaysSo_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ENG") << "ENG" << "The help file %1 cannot be read.";
+    QTest::newRow("ESP") << "ESP" << "No se puede leer el archivo de ayuda %1.";
+    QTest::newRow("FRA") << "FRA" << "Le fichier d'aide %1 ne peut pas être lu.";
+    QTest::newRow("DEU") << "DEU" << "Die Hilfedatei %1 kann nicht gelesen werden.";
+}
+
+// A help file that is there but does not read says so, once per request, in the language of
+// the window, as a missing one does.
+void tst_mainwindow::unreadableHelpSaysSo()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    help::setProgramFolder(folder.path());
+    const auto restore = qScopeGuard([] { help::setProgramFolder(QString()); });
+    const QString helpFile = QDir(folder.path()).filePath(QStringLiteral("zvn.chm"));
+    QFile damaged(helpFile);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("ITSF\x03\0\0\0 and nothing a help file holds", 40));
+    damaged.close();
+    if (help::HelpViewerWindow* open = help::qtViewer().window())
+        open->close();
+
+    lang::writeSetting(QStringLiteral("startLang"), language);
+    frmMain& w = start();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (int request = 1; request <= 2; ++request) {
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(fixture_->prompter.messages.size(), request);
+        const ui::MessageRequest& told = fixture_->prompter.messages.constLast();
+        QCOMPARE(told.text, message.arg(QDir::toNativeSeparators(helpFile)));
+        QCOMPARE(told.title, QStringLiteral("HTML Help Class"));
+        QCOMPARE(told.icon, ui::Icon::Exclamation);
+        QVERIFY(!help::qtViewer().window() || !help::qtViewer().window()->isVisible());
+    }
 }
 
 void tst_mainwindow::firstStartStoresTheRegistrationFlag_data()

@@ -670,10 +670,24 @@ void tst_helpviewer::notHelpFiles()
     QFETCH(QByteArray, bytes);
     QVERIFY(write(m_dir->filePath(QStringLiteral("zvn.chm")), bytes));
     help::setProgramFolder(m_dir->path());
-    open(QStringLiteral("zvn.chm"));
-    QVERIFY(m_prompter.messages.isEmpty());
-    QVERIFY(!viewerWindow());
-    QCOMPARE(viewerWindowCount(), 0);
+    // Every display says, once, that the file is there but cannot be read, naming it in full.
+    using Display = void (help::htmlhelp::*)(qint32);
+    for (Display display : {&help::htmlhelp::HHDisplayContents, &help::htmlhelp::HHDisplayIndex,
+                            &help::htmlhelp::HHDisplaySearch, &help::htmlhelp::HHDisplayKeyword,
+                            &help::htmlhelp::HHDisplayTopicURL, &help::htmlhelp::HHDisplayTopicID,
+                            &help::htmlhelp::HHDisplayALink}) {
+        m_prompter.messages.clear();
+        open(QStringLiteral("zvn.chm"), display);
+        QCOMPARE(m_prompter.messages.size(), 1);
+        const ui::MessageRequest& told = m_prompter.messages.first();
+        QCOMPARE(told.text, QStringLiteral("The help file %1 cannot be read.")
+                                .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("zvn.chm")))));
+        QCOMPARE(told.title, QStringLiteral("HTML Help Class"));
+        QCOMPARE(told.icon, ui::Icon::Exclamation);
+        QCOMPARE(m_prompter.owners.constLast(), nullptr);
+        QVERIFY(!viewerWindow());
+        QCOMPARE(viewerWindowCount(), 0);
+    }
 }
 
 void tst_helpviewer::brokenSitemaps_data()
@@ -722,12 +736,14 @@ void tst_helpviewer::otherHelpFileReplacesTheBook()
     QCOMPARE(shownTopic(), QStringLiteral("/start.htm"));
     QVERIFY(!window->actBack->isEnabled());
 
-    // A file that is no help file leaves the book shown as it was.
+    // A file that is no help file leaves the book shown as it was, and says so.
+    QVERIFY(m_prompter.messages.isEmpty());
     QVERIFY(write(m_dir->filePath(QStringLiteral("broken.chm")), QByteArray("not a help file")));
     open(m_dir->filePath(QStringLiteral("broken.chm")));
     QCOMPARE(viewerWindow(), window);
     QCOMPARE(topLevelTexts(window->treeContents), (QStringList{"Start", "Second"}));
-    QVERIFY(m_prompter.messages.isEmpty());
+    QCOMPARE(m_prompter.messages.size(), 1);
+    QVERIFY(m_prompter.messages.first().text.contains(QStringLiteral("broken.chm")));
 }
 
 // Single damages that once killed the program on F1 or made it eat memory without end: the
