@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchTimes.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -208,26 +210,20 @@ void parseBytes(benchmark::State& state, const QByteArray& data)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 
-// Google Benchmark's table, then each reader against its yardstick of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            // The median when repetitions are asked for, else the single run.
-            if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // --smoke reads one small file only, to check that the benchmark runs to its end.
+    bool smoke = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            smoke = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -239,11 +235,11 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> sizes;
-    for (const int megabytes : {20, 200}) {
+    const std::vector<int> megabyteSizes = smoke ? std::vector<int>{2} : std::vector<int>{20, 200};
+    for (const int megabytes : megabyteSizes) {
         const QString fileName = dir.filePath(QStringLiteral("game-%1MB.zvn").arg(megabytes));
         if (!writeGameFile(fileName, qsizetype(megabytes) * 1024 * 1024)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
-            return 1;
+            return benchFailed("gamefile_bench", "cannot write " + fileName.toStdString());
         }
         const std::string size = std::to_string(megabytes) + "MB";
         sizes.push_back("file/" + size);
@@ -284,24 +280,32 @@ int main(int argc, char** argv)
             ->Iterations(1);
     }
     // Kept alive for the whole run: the benchmarks refer to it.
-    const QByteArray inMemory = blocksOfSize(20 * 1024 * 1024, true);
-    sizes.push_back("memory/20MB");
-    benchmark::RegisterBenchmark("memory/20MB/line count, count", countInMemory, inMemory)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("memory/20MB/parseGameFile", parseBytes, inMemory)->Unit(benchmark::kMillisecond);
+    const int inMemoryMegabytes = smoke ? 2 : 20;
+    const QByteArray inMemory = blocksOfSize(inMemoryMegabytes * 1024 * 1024, true);
+    const std::string inMemoryName = "memory/" + std::to_string(inMemoryMegabytes) + "MB";
+    sizes.push_back(inMemoryName);
+    benchmark::RegisterBenchmark((inMemoryName + "/line count, count").c_str(), countInMemory, inMemory)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((inMemoryName + "/parseGameFile").c_str(), parseBytes, inMemory)
+        ->Unit(benchmark::kMillisecond);
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Google Benchmark's table, then each reader against its yardstick of the same run.
+    TimesReporter reporter;
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const std::string failures = reporter.failures({});
+    if (ran == 0 || !failures.empty())
+        return benchFailed("gamefile_bench", "a measurement did not happen:" + (ran == 0 ? std::string(" none ran") : failures));
 
     for (const std::string& size : sizes) {
         const bool inFile = size.rfind("file/", 0) == 0;
-        const auto found = reporter.times.find(size + (inFile ? "/readGameFile" : "/parseGameFile"));
-        if (found == reporter.times.end())
+        const std::optional<double> found = reporter.time(size + (inFile ? "/readGameFile" : "/parseGameFile"));
+        if (!found)
             continue;
         for (const char* yardstick : {"/line count, memchr", "/line count, count", "/wc -l"}) {
-            const auto base = reporter.times.find(size + yardstick);
-            if (base != reporter.times.end() && base->second > 0)
-                std::printf("%s: the reader takes %.2fx %s\n", size.c_str(), found->second / base->second, yardstick + 1);
+            const std::optional<double> base = reporter.time(size + yardstick);
+            if (base && *base > 0)
+                std::printf("%s: the reader takes %.2fx %s\n", size.c_str(), *found / *base, yardstick + 1);
         }
     }
     // Those filtered out never ran and are not in the list.

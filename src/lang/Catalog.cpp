@@ -253,6 +253,13 @@ constexpr Column kGerman{
     .clrCommand2 = "&Abbrechen",
 };
 
+constexpr std::array<Notices, 4> kNotices{{
+    {.otherPlayerLeft = "The other player has left the game."},
+    {.otherPlayerLeft = "El otro jugador ha abandonado la partida."},
+    {.otherPlayerLeft = "L'autre joueur a quitté la partie."},
+    {.otherPlayerLeft = "Der andere Spieler hat das Spiel verlassen."},
+}};
+
 }  // namespace
 
 std::optional<Language> languageFromCode(const QString& code)
@@ -277,6 +284,13 @@ const Column& column(Language language)
     case Language::ENG: break;
     }
     return kEnglish;
+}
+
+const Notices& notices(Language language) { return kNotices[size_t(language)]; }
+
+const Notices& notices(const QString& languageCode)
+{
+    return notices(languageFromCode(languageCode).value_or(Language::ENG));
 }
 
 }  // namespace lang

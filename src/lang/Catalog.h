@@ -91,6 +91,15 @@ struct Column {
 
 const Column& column(Language language);
 
+// Sentences the program adds beyond the designed texts, to say what has happened.
+struct Notices {
+    // The connection ended from the other side.
+    const char* otherPlayerLeft;
+};
+const Notices& notices(Language language);
+// Those of a language code; any other code gives the English ones.
+const Notices& notices(const QString& languageCode);
+
 // The catalog keeps its texts as UTF-8.
 inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
