@@ -7,7 +7,6 @@
 #include "game/frmMainSides.h"
 #include "help/htmlhelp.h"
 #include "lang/Catalog.h"
-#include "lang/Messages.h"
 #include "lang/Settings.h"
 #include "lang/QtTranslations.h"
 #include "lang/frmNewOptions.h"
@@ -624,7 +623,7 @@ void frmMain::mnuHelpContents_Click()
         help_ = std::make_unique<help::htmlhelp>(*services_.prompter);
     // The help object completes the name to a full path; it is given the bare name each time.
     help_->CHMFile = QStringLiteral("zvn.chm");
-    help_->unreadableMessage = lang::text(lang::messages(keySL1).helpUnreadable);
+    help_->unreadableMessage = lang::text(lang::notices(keySL1).helpUnreadable);
     help_->HHDisplayContents(0);
 }
 

@@ -2,7 +2,7 @@
 
 #include "game/frmMain.h"
 
-#include "lang/Messages.h"
+#include "lang/Catalog.h"
 #include "ui/Announcer.h"
 #include "ui/StatusBar.h"
 
@@ -16,7 +16,7 @@ void frmMain::showCheatState()
 {
     const bool on = mnuHelpCheat->isChecked() && mnuHelpCheat->isEnabled();
     const bool shown = !StatusBar1->panelText(3).isEmpty();
-    const lang::Messages& said = lang::messages(keySL1);
+    const lang::Notices& said = lang::notices(keySL1);
     StatusBar1->setPanelText(3, on ? lang::text(said.cheatOn) : QString());
     if (on != shown)
         ui::announce(this, lang::text(on ? said.cheatOn : said.cheatOff));

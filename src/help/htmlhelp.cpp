@@ -2,7 +2,7 @@
 
 #include "files/Registry.h"
 #include "help/ProgramFolder.h"
-#include "lang/Messages.h"
+#include "lang/Catalog.h"
 #include "ui/Prompter.h"
 
 #include <QCursor>
@@ -71,7 +71,7 @@ const QString kInstalledKey = QStringLiteral("SOFTWARE\\Classes\\TypeLib\\{ADB88
 }  // namespace
 
 htmlhelp::htmlhelp(ui::Prompter& prompter)
-    : unreadableMessage(lang::text(lang::messages(lang::Language::ENG).helpUnreadable)), m_prompter(prompter)
+    : unreadableMessage(lang::text(lang::notices(lang::Language::ENG).helpUnreadable)), m_prompter(prompter)
 {
 }
 
