@@ -119,7 +119,7 @@ void frmClrDlg::confirm()
 {
     newGame = Option2->value() ? 1 : 0;
     if (newGame == 1) {
-        table_.setCaption(table_.frmCap());
+        table_.showCaptionWithoutFile();
         table_.clearDialogFileName();
         table_.setCurrentFile(QStringLiteral("Untitled"));
         // A closed game has no unsaved changes.

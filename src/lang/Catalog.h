@@ -49,7 +49,6 @@ struct Column {
     const char* saveItNow;
     const char* already1;
     const char* already2;
-    const char* currentFile; // nullptr: this language leaves the current file name alone
 
     // Toolbar tool tips, in button order.
     std::array<const char*, 8> toolTips;
