@@ -26,8 +26,11 @@ import tempfile
 import time
 
 SKIP = 77
-TOOLS = ["Xvfb", "openbox", "dbus-daemon", "orca"]
+TOOLS = ["Xvfb", "openbox", "dbus-daemon"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ORCA = "/usr/bin/orca"
+# Orca as its own command starts it, but leaving every other Orca of the user alone.
+ORCA_ALONE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_alone.py")
 
 
 def skip(why):
@@ -46,11 +49,13 @@ def wait_for(what, check, timeout=20.0):
 
 
 class Session:
-    """Every process it starts, stopped again (their whole process groups) in reverse order."""
+    """Every process it starts, stopped again in reverse order: the whole process group of each
+    helper it starts, and Orca by its pid alone."""
 
     def __init__(self, home):
         self.home = home
         self.processes = []
+        self.alone = set()
         self.env = {
             "HOME": home,
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -63,28 +68,34 @@ class Session:
         for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
             os.makedirs(self.env[key], mode=0o700, exist_ok=True)
 
-    def start(self, argv, env=None, **kwargs):
-        log = open(os.path.join(self.home, os.path.basename(argv[0]) + ".log"), "ab")
+    def start(self, argv, env=None, alone=False, name=None, **kwargs):
+        log = open(os.path.join(self.home, (name or os.path.basename(argv[0])) + ".log"), "ab")
         process = subprocess.Popen(argv, env=env or self.env, stdout=log, stderr=subprocess.STDOUT,
                                    start_new_session=True, **kwargs)
         self.processes.append(process)
+        if alone:
+            self.alone.add(process.pid)
         return process
+
+    def signal(self, process, signum):
+        if process.poll() is not None:
+            return
+        try:
+            if process.pid in self.alone:
+                process.send_signal(signum)
+            else:
+                os.killpg(process.pid, signum)
+        except ProcessLookupError:
+            pass
 
     def stop(self):
         for process in reversed(self.processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
+            self.signal(process, signal.SIGTERM)
         for process in reversed(self.processes):
             try:
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
-                try:
-                    os.killpg(process.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
+                self.signal(process, signal.SIGKILL)
                 process.wait()
 
     def start_display(self):
@@ -192,8 +203,7 @@ def main():
     game, language = os.path.abspath(sys.argv[1]), sys.argv[2]
     mode = (sys.argv[3:] or ["one"])[0]
     missing = [tool for tool in TOOLS if not shutil.which(tool)]
-    if not os.access(BUS_LAUNCHER, os.X_OK):
-        missing.append(BUS_LAUNCHER)
+    missing += [program for program in (BUS_LAUNCHER, ORCA) if not os.access(program, os.X_OK)]
     if missing:
         skip("missing " + ", ".join(missing) + " (at-spi2-core, orca, xvfb, openbox, dbus)")
     try:
@@ -228,13 +238,24 @@ def start_orca(session):
     with open(os.path.join(speechd, "speechd.conf"), "w") as f:
         f.write("DisableAutoSpawn\n")
     orca_log = os.path.join(session.home, "orca-debug.out")
-    orca = session.start(["orca", "--replace", "-d", "braille", "--debug-file", orca_log])
-    wait_for("Orca's debug log", lambda: os.path.exists(orca_log), timeout=30)
-    # Orca registers its listeners after it opens the log; a game started before that would
-    # announce its first focus to nobody.
-    time.sleep(3)
+    orca = session.start([sys.executable, ORCA_ALONE, "-d", "braille", "--debug-file", orca_log],
+                         alone=True, name="orca")
+    # Orca registers its listeners late in its start-up; a game started before that would
+    # announce its first focus to nobody. Its log is written line by line.
+    wait_for("Orca's start-up", lambda: orca.poll() is not None or orca_started(orca_log), timeout=90)
+    if orca.poll() is not None:
+        raise AssertionError("Orca ended at start-up (%s); see %s" % (orca.returncode, session.home))
+    time.sleep(1)
     os.environ.update(session.env)
     return orca, orca_log
+
+
+def orca_started(orca_log):
+    try:
+        with open(orca_log, errors="replace") as f:
+            return "ORCA: Startup complete" in f.read()
+    except FileNotFoundError:
+        return False
 
 
 def start_game(session, game, language, config_home, settings=""):
@@ -254,9 +275,9 @@ def application(process):
 
 
 def said_after_stop(orca, orca_log, poke=None):
-    # Orca writes its log through a buffer, complete once it has stopped. It handles the
-    # signal only when its main loop next wakes: an Orca idle for some seconds sleeps through
-    # it, so poke (one more accessibility event) wakes it until it has gone.
+    # Stopped by its pid alone. It handles the signal only when its main loop next wakes: an
+    # Orca idle for some seconds sleeps through it, so poke (one more accessibility event)
+    # wakes it until it has gone.
     orca.terminate()
     end = time.monotonic() + 15
     while orca.poll() is None:
