@@ -119,7 +119,7 @@ private:
 
 // Its sentence is its name. Changed without a name-change event: Qt 6.4's bridge sends the
 // object in place of the new name, which Orca 43 tries to present (and stalls on); the
-// showing that follows is what has the sentence spoken.
+// showing event that follows is what has the sentence spoken.
 class NotificationInterface final : public QAccessibleWidget {
 public:
     explicit NotificationInterface(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}

@@ -22,7 +22,7 @@ void setPressSignal(QWidget* picture, const char* signal);
 // An empty prefix takes the heading's own text as shown.
 void setHeading(QWidget* number, QWidget* heading, const QString& prefix = QString());
 
-// A notification, and the sentence an assistive tool speaks when it starts showing.
+// A notification, and the sentence an assistive tool speaks when told it starts showing.
 void setAnnouncement(QWidget* notice, const QString& sentence);
 
 // The whole of a widget's name, or empty when none was marked.

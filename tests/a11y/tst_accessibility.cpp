@@ -148,6 +148,7 @@ private slots:
     void roundOutcomesAreAnnounced();
     void equalOutcomesInARowAreBothAnnounced();
     void announcementLeavesTheFocusAlone();
+    void announcementShowsAndHidesNothing();
     void twoPlayerRoundsAreAnnouncedOnBothSides();
     void newGameQuestionIsReadAsAnAlert();
     void questionLeftWithoutTheFocusIsAnnounced_data();
@@ -435,6 +436,42 @@ void tst_accessibility::announcementLeavesTheFocusAlone()
     QVERIFY(notice);
     QCOMPARE(notice->focusPolicy(), Qt::NoFocus);
     QVERIFY(notice->size().isEmpty());
+}
+
+// Showing or hiding a widget has the window work out its children's clip again, at a cost that
+// grew with every round played: the notification stays hidden, and only the event says it shows.
+void tst_accessibility::announcementShowsAndHidesNothing()
+{
+    frmMain& window = start(QStringLiteral("ENG"), {drawing(game::kRock)});
+    window.Option1->click();
+    QWidget* notice = ui::announcementOf(&window);
+    QVERIFY(notice);
+    struct ShowsAndHides final : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                ++count;
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
+    } shows;
+    notice->installEventFilter(&shows);
+    const int children = window.findChildren<QWidget*>().size();
+    for (int round = 0; round < 5; ++round)
+        window.Option1->click();
+    QCOMPARE(shows.count, 0);
+    QVERIFY(notice->isHidden());
+    QCOMPARE(ui::announcementOf(&window), notice);
+    QCOMPARE(window.findChildren<QWidget*>().size(), children);
+    QCOMPARE(g_announced.size(), 6);
 }
 
 void tst_accessibility::twoPlayerRoundsAreAnnouncedOnBothSides()
