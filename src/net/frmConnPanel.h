@@ -23,6 +23,7 @@ class QTimer;
 namespace net {
 class GameTable;
 class GamesList;
+class IncomingChat;
 struct Command;
 }  // namespace net
 
@@ -119,8 +120,6 @@ private:
     void answerNewGame(ui::Answer answer);
     // The boxes the other side's commands opened, taken away unanswered with their connection.
     void takeAwayPeerBoxes();
-    void addIncoming(const QString& entry);
-    void scrollIncomingToEnd();
     QString outgoingText() const;
     // What the panel shows beside the Part's own: the announcement, why the last attempt
     // failed, and that the other side has left.
@@ -138,6 +137,7 @@ private:
     QStackedWidget* pageStack_ = nullptr;
     bool besideOnce_ = false;
     net::LinkWatch linkWatch_;
+    net::IncomingChat* incomingChat_ = nullptr;
     // Whether the role button being pressed was already the chosen one.
     bool roleWasChosen_ = false;
     PeerBox newGame_;
