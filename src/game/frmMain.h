@@ -207,7 +207,7 @@ private:
     void applyAccessibleLanguage();
     void announceRound();
     void announceTurn();
-    void announceConnectionStates(frmConnPanel& panel);
+    void announcePanel(frmConnPanel& panel);
 
     Services services_;
     std::unique_ptr<DocumentSide> documentSide_;

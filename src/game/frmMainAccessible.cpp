@@ -7,7 +7,9 @@
 #include "lang/Catalog.h"
 #include "net/frmConnPanel.h"
 #include "ui/Accessible.h"
+#include "net/IncomingChat.h"
 #include "ui/Announcer.h"
+#include "ui/PacedAnnouncer.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -24,6 +26,11 @@ QString joined(const QStringList& parts)
             said.append(part.trimmed());
     }
     return said.join(QStringLiteral(". "));
+}
+
+const lang::AccessibleSentences& sentencesIn(const QString& code)
+{
+    return lang::accessibleSentences(lang::languageFromCode(code).value_or(lang::Language::ENG));
 }
 
 }  // namespace
@@ -103,10 +110,22 @@ void frmMain::announceTurn()
     QTimer::singleShot(0, this, [this, sentence = Label2->shownText()] { ui::announce(this, sentence); });
 }
 
-// The panel shows the connection's state but says nothing when it changes. A connection made
-// and a connection ended are spoken, wherever the focus is; the passing states are not.
-void frmMain::announceConnectionStates(frmConnPanel& panel)
+// The panel shows the connection's state and the chat but says nothing when they change.
+void frmMain::announcePanel(frmConnPanel& panel)
 {
+    // Each arriving message is spoken once, in the current language, and the focus stays where
+    // it is; a flood is summarised.
+    auto* chat = new ui::PacedAnnouncer(this, [this](int count) {
+        return lang::text(sentencesIn(keySL1).moreLines).arg(count);
+    });
+    connect(&panel.incomingChat(), &net::IncomingChat::peerMessage, chat, [this, chat](const QString& text) {
+        const QString said = text.simplified();
+        if (!said.isEmpty())
+            chat->say(lang::text(sentencesIn(keySL1).peerSays).arg(said));
+    });
+
+    // A connection made and a connection ended are spoken, wherever the focus is; the passing
+    // states are not.
     connect(panel.txtState, &QLineEdit::textChanged, this,
             [this, &panel, last = QString(), ending = false](const QString& state) mutable {
                 const QString connected = QStringLiteral("Connected");

@@ -16,7 +16,12 @@ IncomingChat::IncomingChat(QPlainTextEdit& box, QObject* parent) : QObject(paren
     box_.setUndoRedoEnabled(false);
 }
 
-void IncomingChat::peerSaid(const QString& payload) { add(chatEntry(u"[Player] ", shownPeerText(payload), true)); }
+void IncomingChat::peerSaid(const QString& payload)
+{
+    const QString text = shownPeerText(payload);
+    add(chatEntry(u"[Player] ", text, true));
+    emit peerMessage(text);
+}
 
 void IncomingChat::userSaid(const QString& text) { add(chatEntry(u"[You] ", text, false)); }
 

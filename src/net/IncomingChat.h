@@ -25,6 +25,10 @@ public:
     // The newest line of text at the bottom of the view.
     void scrollToEnd();
 
+signals:
+    // A chat message from the other side has arrived: its text as the box shows it.
+    void peerMessage(const QString& text);
+
 private:
     void add(const QString& entry);
 

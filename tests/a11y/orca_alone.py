@@ -12,8 +12,10 @@ Usage: orca_alone.py [orca's own options]   (never --replace: it is refused)
 """
 
 import builtins
+import faulthandler
 import importlib.machinery
 import importlib.util
+import signal
 import sys
 
 ORCA = "/usr/bin/orca"
@@ -32,6 +34,8 @@ def main():
     if any(arg in ("-r", "--replace") for arg in args):
         print("orca_alone.py: --replace would kill every other Orca of this user", file=sys.stderr)
         return 2
+    # Where it stands, on its standard error, when a test asks with SIGUSR1.
+    faulthandler.register(signal.SIGUSR1, all_threads=True)
     orca = load_orca()
     orca.otherOrcas = lambda: []
     orca.cleanup = lambda sigval: None

@@ -26,7 +26,7 @@ import tempfile
 import time
 
 SKIP = 77
-TOOLS = ["Xvfb", "openbox", "dbus-daemon"]
+TOOLS = ["Xvfb", "openbox", "dbus-daemon", "dbus-send"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 ORCA = "/usr/bin/orca"
 # Orca as its own command starts it, but leaving every other Orca of the user alone.
@@ -88,6 +88,14 @@ class Session:
         except ProcessLookupError:
             pass
 
+    def stop_one(self, process):
+        self.signal(process, signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.signal(process, signal.SIGKILL)
+            process.wait()
+
     def stop(self):
         for process in reversed(self.processes):
             self.signal(process, signal.SIGTERM)
@@ -102,9 +110,12 @@ class Session:
         # A display number of its own when one is given, the first free one otherwise.
         fixed = os.environ.get("ZORVANE_TEST_DISPLAY")
         if fixed:
-            self.start(["Xvfb", fixed, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
-            socket = "/tmp/.X11-unix/X" + fixed.lstrip(":")
-            wait_for("Xvfb on " + fixed, lambda: os.path.exists(socket))
+            xvfb = self.start(["Xvfb", fixed, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
+            # A socket left by an earlier server is there before this one listens.
+            path = "/tmp/.X11-unix/X" + fixed.lstrip(":")
+            wait_for("Xvfb on " + fixed, lambda: xvfb.poll() is not None or accepts(path))
+            if xvfb.poll() is not None:
+                raise AssertionError("Xvfb could not start on %s (in use?)" % fixed)
             self.env["DISPLAY"] = fixed
             return
         read_end, write_end = os.pipe()
@@ -148,6 +159,22 @@ class Session:
         if not address:
             raise AssertionError("the session bus did not start")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+
+def accepts(path):
+    with socket.socket(socket.AF_UNIX) as probe:
+        try:
+            probe.connect(path)
+            return True
+        except OSError:
+            return False
+
+
+def name_has_owner(env, name):
+    reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=10)
+    return reply.returncode == 0 and "boolean true" in reply.stdout
 
 
 def speech(log_path):
@@ -231,23 +258,34 @@ def start_orca(session):
     session.start_session_bus()
     session.start(["openbox", "--sm-disable"])
     session.start([BUS_LAUNCHER, "--launch-immediately"])
+    # Orca and the games find the accessibility bus through the session bus; asked too early,
+    # the session bus would start a launcher of its own beside this one.
+    wait_for("the accessibility bus", lambda: name_has_owner(session.env, "org.a11y.Bus"), timeout=30)
     # Orca logs what it would speak whether or not a speech server listens; without one it
     # cannot stall on audio, and no server outlives the test.
     speechd = os.path.join(session.env["XDG_CONFIG_HOME"], "speech-dispatcher")
     os.makedirs(speechd, exist_ok=True)
     with open(os.path.join(speechd, "speechd.conf"), "w") as f:
         f.write("DisableAutoSpawn\n")
-    orca_log = os.path.join(session.home, "orca-debug.out")
-    orca = session.start([sys.executable, ORCA_ALONE, "-d", "braille", "--debug-file", orca_log],
-                         alone=True, name="orca")
     # Orca registers its listeners late in its start-up; a game started before that would
-    # announce its first focus to nobody. Its log is written line by line.
-    wait_for("Orca's start-up", lambda: orca.poll() is not None or orca_started(orca_log), timeout=90)
-    if orca.poll() is not None:
-        raise AssertionError("Orca ended at start-up (%s); see %s" % (orca.returncode, session.home))
-    time.sleep(1)
-    os.environ.update(session.env)
-    return orca, orca_log
+    # announce its first focus to nobody. Its log is written line by line. On a loaded machine
+    # an Orca at times stalls in its start-up for good: that one is stopped, and another tried.
+    for attempt in range(1, 4):
+        orca_log = os.path.join(session.home, "orca-debug-%d.out" % attempt)
+        orca = session.start([sys.executable, ORCA_ALONE, "-d", "braille", "--debug-file", orca_log],
+                             alone=True, name="orca")
+        try:
+            wait_for("Orca's start-up", lambda: orca.poll() is not None or orca_started(orca_log), timeout=40)
+        except AssertionError:
+            print("Orca stalled in its start-up (attempt %d, %s)" % (attempt, orca_log))
+            session.stop_one(orca)
+            continue
+        if orca.poll() is not None:
+            raise AssertionError("Orca ended at start-up (%s); see %s" % (orca.returncode, orca_log))
+        time.sleep(1)
+        os.environ.update(session.env)
+        return orca, orca_log
+    raise AssertionError("Orca did not start in three attempts")
 
 
 def orca_started(orca_log):
@@ -278,6 +316,8 @@ def said_after_stop(orca, orca_log, poke=None):
     # Stopped by its pid alone. It handles the signal only when its main loop next wakes: an
     # Orca idle for some seconds sleeps through it, so poke (one more accessibility event)
     # wakes it until it has gone.
+    if os.environ.get("ZORVANE_KEEP_HOME"):
+        orca.send_signal(signal.SIGUSR1)
     orca.terminate()
     end = time.monotonic() + 15
     while orca.poll() is None:
@@ -287,6 +327,12 @@ def said_after_stop(orca, orca_log, poke=None):
             poke()
         time.sleep(0.5)
     return speech(orca_log)
+
+
+def wait_said(orca_log, sentence, times=1, timeout=60):
+    """Until Orca has said a sentence (as part of what it said) so many times in all."""
+    wait_for("Orca to say %r %d times; it said %s" % (sentence, times, speech(orca_log)),
+             lambda: " ".join(speech(orca_log)).count(sentence) >= times, timeout)
 
 
 def settle():
@@ -376,14 +422,21 @@ def two_players(session, orca, orca_log, game, language):
     control("player", "text", "Host Name:").queryEditableText().setTextContents("127.0.0.1")
     press(control("player", "push button", CONNECT_NAMES[language]), "Press")
     wait_for("both connected", lambda: state("host") == "Connected" and state("player") == "Connected")
-    settle()
+    wait_said(orca_log, "notification Connection State: Connected", 2)
 
-    press(control("host", "push button", NEW_GAME_NAMES[language]), "Press")
+    # A chat line from the player, heard on the host's side in its language: the panel's chat
+    # page is not the one shown, and its controls are used through the bus all the same.
+    control("player", "text", OUTGOING_NAMES[language]).queryEditableText().setTextContents(CHAT_LINE)
+    press(control("player", "push button", SEND_NAMES[language]), "Press")
+    chat = "notification " + PLAYER_SAYS[language] % CHAT_LINE
+    wait_said(orca_log, chat)
+
     # Two copies flood one Orca as the question comes, and it may read the box more than a
     # second late: answered before that, the box is gone and Orca says "alert" and nothing more.
-    # A person answers a question once it has been read.
+    # A person answers a question once it has been read: its text, not only its Yes button.
+    press(control("host", "push button", NEW_GAME_NAMES[language]), "Press")
+    wait_said(orca_log, QUESTION)
     settle()
-    time.sleep(3)
     # The question took the focus; Yes is its button, in Qt's own words for the language.
     press(control("player", "push button", YES_NAMES[language]), "Press")
     settle()
@@ -399,13 +452,15 @@ def two_players(session, orca, orca_log, game, language):
         status_bar = find(apps[who], lambda n: n.getRoleName() == "status bar")
         outcome[who] = "notification %s%s. %s" % (OPPONENT_CHOSE[language], theirs,
                                                   status_bar.getChildAtIndex(1).name.strip())
-    settle()
+    if WIN_SENTENCES[language] not in outcome["host"]:
+        raise AssertionError("the host's rock did not win: %s" % outcome["host"])
+    for who in outcome:
+        wait_said(orca_log, outcome[who])
     press(control("player", "push button", CLOSE_NAMES[language]), "Press")
     wait_for("the host closed", lambda: state("host") == "Closed")
     # Two games feed one Orca here; on a loaded machine it may still be working through
     # their events, and what it has not handled when it stops is never said.
-    settle()
-    time.sleep(5)
+    wait_said(orca_log, "notification Connection State: Closed", 2)
 
     port_field = control("host", "text", "IP Socket Port:").queryEditableText()
     said = said_after_stop(orca, orca_log, lambda: port_field.setTextContents(port))
@@ -415,9 +470,8 @@ def two_players(session, orca, orca_log, game, language):
     # The question is read as the alert it is when it takes the focus, and announced when the
     # window manager leaves the focus elsewhere (here, often in the host's window).
     # The question, the turn line and the panel's words are English in every language.
-    if WIN_SENTENCES[language] not in outcome["host"]:
-        raise AssertionError("the host's rock did not win: %s" % outcome["host"])
-    wanted = [("The host has requested a new game. Are you ready to play?", 1),
+    wanted = [(chat, 1),
+              (QUESTION, 1),
               ("notification It is now your turn...", 1),
               (outcome["player"], 1),
               (outcome["host"], 1),
@@ -443,6 +497,13 @@ LISTEN_NAMES = {"ENG": "Listen", "ESP": "Escuchar", "FRA": "Écouter", "DEU": "�
 CONNECT_NAMES = {"ENG": "Connect", "ESP": "Conectar", "FRA": "Connexion", "DEU": "Verbinden"}
 NEW_GAME_NAMES = {"ENG": "New Game...", "ESP": "Juego Nuevo...", "FRA": "Nouveau Jeu...", "DEU": "Neues Spiel..."}
 CLOSE_NAMES = {"ENG": "Close", "ESP": "Cierre", "FRA": "Fermez", "DEU": "Schließen"}
+OUTGOING_NAMES = {"ENG": "Outgoing Text", "ESP": "Saliente texto", "FRA": "Sortant Texte", "DEU": "Gehend Text"}
+SEND_NAMES = {"ENG": "Send Text", "ESP": "Envíe el texto", "FRA": "Envoyez le texte", "DEU": "Senden Sie Text"}
+# What a screen reader says of a chat line; the line itself goes as it was typed.
+PLAYER_SAYS = {"ENG": "Player says: %s", "ESP": "Jugador dice: %s", "FRA": "Joueur dit : %s",
+               "DEU": "Spieler sagt: %s"}
+CHAT_LINE = "Good luck"
+QUESTION = "The host has requested a new game. Are you ready to play?"
 # Qt's own translation of a message box's Yes.
 YES_NAMES = {"ENG": "Yes", "ESP": "Sí", "FRA": "Oui", "DEU": "Ja"}
 GAMES_HEADINGS = {"ENG": "Games", "ESP": "Juegos", "FRA": "Juex", "DEU": "Spiele"}

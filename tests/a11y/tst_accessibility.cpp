@@ -8,6 +8,7 @@
 #include "help/HelpViewerWindow.h"
 #include "lang/Settings.h"
 #include "lang/frmNewOptions.h"
+#include "net/IncomingChat.h"
 #include "net/frmConnPanel.h"
 #include "support/TestSupport.h"
 #include "ui/Announcer.h"
@@ -158,6 +159,9 @@ private slots:
     void turnAnsweredAtOnceIsStillHeard();
     void accessKeyChoiceIsReadSelected();
     void connectionEndIsAnnounced();
+    void chatMessageIsAnnouncedOnce_data();
+    void chatMessageIsAnnouncedOnce();
+    void chatFloodIsSummarised();
     void everyControlHasAName_data();
     void everyControlHasAName();
     void toolbarButtonsNamedInTheLanguage_data();
@@ -474,12 +478,9 @@ void tst_accessibility::announcementShowsAndHidesNothing()
     QCOMPARE(g_announced.size(), 6);
 }
 
-void tst_accessibility::twoPlayerRoundsAreAnnouncedOnBothSides()
+// A host and a player in this process, connected over 127.0.0.1, both in two-player mode.
+void connectPair(frmMain& host, frmMain& player)
 {
-    const QString yourTurn = QStringLiteral("It is now your turn...");
-    frmMain& host = start(QStringLiteral("ENG"));
-    testing::MainWindowFixture playerFixture;
-    frmMain& player = playerFixture.start();
     host.mnuView2p->trigger();
     player.mnuView2p->trigger();
     frmConnPanel& hostPanel = host.connectionPanel();
@@ -499,6 +500,27 @@ void tst_accessibility::twoPlayerRoundsAreAnnouncedOnBothSides()
     playerPanel.cmdConnect->click();
     QTRY_COMPARE(hostPanel.txtState->text(), QStringLiteral("Connected"));
     QTRY_COMPARE(playerPanel.txtState->text(), QStringLiteral("Connected"));
+}
+
+void tst_accessibility::twoPlayerRoundsAreAnnouncedOnBothSides()
+{
+    const QString yourTurn = QStringLiteral("It is now your turn...");
+    frmMain& host = start(QStringLiteral("ENG"));
+    testing::MainWindowFixture playerFixture;
+    frmMain& player = playerFixture.start();
+    connectPair(host, player);
+    if (QTest::currentTestFailed())
+        return;
+    frmConnPanel& hostPanel = host.connectionPanel();
+    frmConnPanel& playerPanel = player.connectionPanel();
+
+    // A line the player sends is heard on the host's side, and not on the sender's.
+    g_announced.clear();
+    g_announcedIn.clear();
+    playerPanel.txtOutgoing->setPlainText(QStringLiteral("Good luck"));
+    playerPanel.cmdSend->click();
+    QTRY_COMPARE(announcedIn(&host), QStringList{QStringLiteral("Player says: Good luck")});
+    QCOMPARE(announcedIn(&player), QStringList());
 
     // Two equal rounds in a row: the host's rock against the player's scissors.
     for (int round = 1; round <= 2; ++round) {
@@ -690,6 +712,76 @@ void tst_accessibility::connectionEndIsAnnounced()
         panel.txtState->setText(QString::fromLatin1(state));
     QCOMPARE(g_announced, (QStringList{QStringLiteral("Connection State: Connected"),
                                        QStringLiteral("Connection State: Closed")}));
+}
+
+void tst_accessibility::chatMessageIsAnnouncedOnce_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("ENG") << "ENG" << "Player says: Good luck, and have fun";
+    QTest::newRow("ESP") << "ESP" << "Jugador dice: Good luck, and have fun";
+    QTest::newRow("FRA") << "FRA" << "Joueur dit : Good luck, and have fun";
+    QTest::newRow("DEU") << "DEU" << "Spieler sagt: Good luck, and have fun";
+}
+
+// Wherever the focus is, and without moving it; a message of two lines is read as one sentence.
+void tst_accessibility::chatMessageIsAnnouncedOnce()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, sentence);
+
+    frmMain& window = start(language);
+    window.mnuView2p->trigger();
+    frmConnPanel& panel = window.connectionPanel();
+    QApplication::setActiveWindow(&panel);
+    QTRY_VERIFY(panel.isActiveWindow());
+    panel.SSTab1->setCurrentWidget(panel.txtOutgoing->parentWidget());
+    panel.txtOutgoing->setFocus();
+    QCOMPARE(QApplication::focusWidget(), panel.txtOutgoing);
+    g_announced.clear();
+    g_focused.clear();
+    panel.incomingChat().peerSaid(QStringLiteral("Good luck,\r\nand have fun"));
+    QCOMPARE(g_announced, QStringList{sentence});
+    QVERIFY(panel.txtIncoming->toPlainText().contains(QStringLiteral("[Player] Good luck,")));
+    QCOMPARE(QApplication::focusWidget(), panel.txtOutgoing);
+    QCOMPARE(g_focused.size(), 0);
+    // Once: nothing more when the pause after it ends, and the user's own line is not read.
+    panel.txtOutgoing->setPlainText(QStringLiteral("Thanks"));
+    panel.cmdSend->click();
+    QTest::qWait(1300);
+    QCOMPARE(g_announced, QStringList{sentence});
+}
+
+// At most one utterance a second: a flood is its first line and then a count of the rest; a
+// single line that came meanwhile is read itself.
+void tst_accessibility::chatFloodIsSummarised()
+{
+    frmMain& window = start(QStringLiteral("DEU"));
+    window.mnuView2p->trigger();
+    frmConnPanel& panel = window.connectionPanel();
+    g_announced.clear();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    for (int line = 1; line <= 13; ++line)
+        panel.incomingChat().peerSaid(QStringLiteral("line %1").arg(line));
+    QCOMPARE(g_announced, QStringList{QStringLiteral("Spieler sagt: line 1")});
+    QTRY_COMPARE(g_announced.size(), 2);
+    QVERIFY(sinceFirst.elapsed() >= 900);
+    QCOMPARE(g_announced.last(), QStringLiteral("12 weitere Zeilen"));
+
+    // Within the pause after the count: one line, read when the pause ends.
+    panel.incomingChat().peerSaid(QStringLiteral("last one"));
+    QCOMPARE(g_announced.size(), 2);
+    QTRY_COMPARE(g_announced.size(), 3);
+    QCOMPARE(g_announced.last(), QStringLiteral("Spieler sagt: last one"));
+    QTest::qWait(1300);
+    QCOMPARE(g_announced.size(), 3);
+
+    // After a quiet second a line is read at once again, in the language now chosen.
+    lang::writeSetting(QStringLiteral("startLang"), QStringLiteral("ENG"));
+    window.makeChanges();
+    panel.incomingChat().peerSaid(QStringLiteral("again"));
+    QCOMPARE(g_announced.last(), QStringLiteral("Player says: again"));
 }
 
 void tst_accessibility::everyControlHasAName_data()
