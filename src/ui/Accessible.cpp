@@ -175,6 +175,19 @@ void setAnnouncement(QWidget* notice, const QString& sentence)
     notice->setProperty(kAnnouncement, sentence);
 }
 
+void joinTree(QWidget* window)
+{
+    window->winId();
+    QAccessibleEvent created(window, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+}
+
+void leaveTree(QWidget* window)
+{
+    QAccessibleEvent destroyed(window, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&destroyed);
+}
+
 void setPressSignal(QWidget* picture, const char* signal) { picture->setProperty(kPressSignal, QByteArray(signal)); }
 
 void setHeading(QWidget* number, QWidget* heading, const QString& prefix)

@@ -25,6 +25,13 @@ void setHeading(QWidget* number, QWidget* heading, const QString& prefix = QStri
 // A notification, and the sentence an assistive tool speaks when told it starts showing.
 void setAnnouncement(QWidget* notice, const QString& sentence);
 
+// A window the program opens for a while, a message box: Qt tells an assistive tool of no new
+// window, and a tool that keeps the program's tree (as Orca does) would not find it among the
+// program's windows. joinTree tells of it once it has its native window, before it shows;
+// leaveTree tells it is gone, while it can still be asked what it was.
+void joinTree(QWidget* window);
+void leaveTree(QWidget* window);
+
 // The whole of a widget's name, or empty when none was marked.
 QString numberName(const QWidget* number);
 

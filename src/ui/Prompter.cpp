@@ -1,5 +1,6 @@
 #include "ui/Prompter.h"
 
+#include "ui/Accessible.h"
 #include "ui/Announcer.h"
 #include "ui/Window.h"
 
@@ -121,6 +122,7 @@ public:
             if (answered)
                 answered(toAnswer(button, buttons_));
         });
+        accessible::joinTree(box_);
         box_->show();
         announceIfLeftUnfocused(box_, owner_);
     }
@@ -133,6 +135,7 @@ private:
             box_ = nullptr;
             box->disconnect();
             box->hide();
+            accessible::leaveTree(box);
             box->deleteLater();
         }
         if (disabledOwner_ && owner_)
@@ -162,7 +165,10 @@ Answer QtPrompter::ask(QWidget* owner, const MessageRequest& request)
 {
     MessageBox box(request, owner, owner);
     announceIfLeftUnfocused(&box, owner);
-    return toAnswer(box.exec(), request.buttons);
+    accessible::joinTree(&box);
+    const int button = box.exec();
+    accessible::leaveTree(&box);
+    return toAnswer(button, request.buttons);
 }
 
 std::unique_ptr<OpenQuestion> QtPrompter::raise(QWidget* owner, const MessageRequest& request,

@@ -20,6 +20,7 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -89,6 +90,9 @@ class Session:
             pass
 
     def stop_one(self, process):
+        if os.environ.get("ZORVANE_KEEP_HOME") and process.pid in self.alone and process.poll() is None:
+            process.send_signal(signal.SIGUSR1)
+            time.sleep(0.5)
         self.signal(process, signal.SIGTERM)
         try:
             process.wait(timeout=5)
@@ -97,6 +101,12 @@ class Session:
             process.wait()
 
     def stop(self):
+        if os.environ.get("ZORVANE_KEEP_HOME"):
+            # Where Orca stands, in its log, for a look afterwards.
+            for process in self.processes:
+                if process.pid in self.alone and process.poll() is None:
+                    process.send_signal(signal.SIGUSR1)
+            time.sleep(0.5)
         for process in reversed(self.processes):
             self.signal(process, signal.SIGTERM)
         for process in reversed(self.processes):
@@ -109,18 +119,21 @@ class Session:
     def start_display(self):
         # A display number of its own when one is given, the first free one otherwise.
         fixed = os.environ.get("ZORVANE_TEST_DISPLAY")
+        # Without GLX: its software renderer pins threads to processors at start-up, and on a
+        # loaded machine that call has been seen to hang the server for minutes.
+        options = ["-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-extension", "GLX"]
         if fixed:
-            xvfb = self.start(["Xvfb", fixed, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
-            # A socket left by an earlier server is there before this one listens.
+            xvfb = self.start(["Xvfb", fixed] + options)
+            # A socket left by an earlier server is there before this one listens, and a
+            # server accepts connections before it answers them.
             path = "/tmp/.X11-unix/X" + fixed.lstrip(":")
-            wait_for("Xvfb on " + fixed, lambda: xvfb.poll() is not None or accepts(path))
+            wait_for("Xvfb on " + fixed, lambda: xvfb.poll() is not None or x_answers(path))
             if xvfb.poll() is not None:
                 raise AssertionError("Xvfb could not start on %s (in use?)" % fixed)
             self.env["DISPLAY"] = fixed
             return
         read_end, write_end = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                   pass_fds=(write_end,))
+        self.start(["Xvfb", "-displayfd", str(write_end)] + options, pass_fds=(write_end,))
         os.close(write_end)
         number = b""
         end = time.monotonic() + 20
@@ -133,6 +146,8 @@ class Session:
         if not number.strip():
             raise AssertionError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number.decode().strip()
+        path = "/tmp/.X11-unix/X" + number.decode().strip()
+        wait_for("Xvfb on " + self.env["DISPLAY"], lambda: x_answers(path))
 
     def start_session_bus(self):
         config = os.path.join(self.home, "session.conf")
@@ -161,11 +176,15 @@ class Session:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
 
-def accepts(path):
+def x_answers(path):
+    """Whether an X server on this socket answers a connection set-up with success."""
     with socket.socket(socket.AF_UNIX) as probe:
+        probe.settimeout(2)
         try:
             probe.connect(path)
-            return True
+            # Little-endian, protocol 11.0, no authorisation.
+            probe.sendall(struct.pack("<cxHHHH2x", b"l", 11, 0, 0, 0))
+            return probe.recv(8)[:1] == b"\x01"
         except OSError:
             return False
 
@@ -316,8 +335,6 @@ def said_after_stop(orca, orca_log, poke=None):
     # Stopped by its pid alone. It handles the signal only when its main loop next wakes: an
     # Orca idle for some seconds sleeps through it, so poke (one more accessibility event)
     # wakes it until it has gone.
-    if os.environ.get("ZORVANE_KEEP_HOME"):
-        orca.send_signal(signal.SIGUSR1)
     orca.terminate()
     end = time.monotonic() + 15
     while orca.poll() is None:

@@ -43,10 +43,26 @@ QList<QWidget*> g_announcedIn;
 // Each object given the focus.
 QList<QPointer<QObject>> g_focused;
 
+// The program's windows as a tool that keeps the tree learns of them: told a window joined
+// (with the index the application gives it then) or left, in order.
+struct TreeChange {
+    QPointer<QObject> window;
+    QAccessible::Event type;
+    int index;
+};
+QList<TreeChange> g_treeChanges;
+
 void recordUpdate(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::Focus) {
         g_focused.append(event->object());
+        return;
+    }
+    if (event->type() == QAccessible::ObjectCreated || event->type() == QAccessible::ObjectDestroyed) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        const bool underApp = iface && iface->parent() == app;
+        g_treeChanges.append({event->object(), event->type(), underApp ? app->indexOfChild(iface) : -2});
         return;
     }
     if (event->type() != QAccessible::ObjectShow)
@@ -152,6 +168,8 @@ private slots:
     void announcementShowsAndHidesNothing();
     void twoPlayerRoundsAreAnnouncedOnBothSides();
     void newGameQuestionIsReadAsAnAlert();
+    void questionJoinsAndLeavesTheTree_data();
+    void questionJoinsAndLeavesTheTree();
     void questionLeftWithoutTheFocusIsAnnounced_data();
     void questionLeftWithoutTheFocusIsAnnounced();
     void arrivingMoveIsAnnounced_data();
@@ -571,6 +589,59 @@ void tst_accessibility::newGameQuestionIsReadAsAnAlert()
     // Read as the alert it is, and not announced on top of that.
     QTest::qWait(700);
     QCOMPARE(g_announced, QStringList());
+}
+
+// Qt tells of no new window: a tool that keeps the tree (Orca does) never found the question
+// among the program's windows unless told, once the box has its window and before it shows.
+void tst_accessibility::questionJoinsAndLeavesTheTree_data()
+{
+    QTest::addColumn<bool>("blocking");
+    QTest::newRow("open question") << false;
+    QTest::newRow("blocking box") << true;
+}
+
+void tst_accessibility::questionJoinsAndLeavesTheTree()
+{
+    QFETCH(bool, blocking);
+
+    frmMain& window = start(QStringLiteral("ENG"));
+    const QString question = QStringLiteral("The host has requested a new game.\r\nAre you ready to play?");
+    const ui::MessageRequest request{question, window.frmCap, ui::Icon::Question, ui::Buttons::YesNo};
+    ui::QtPrompter prompter;
+    g_treeChanges.clear();
+    QPointer<QMessageBox> box;
+    bool shownInTree = false;
+    auto whileOpen = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+                box = found;
+        }
+        QVERIFY(box);
+        QAccessibleInterface* app = accessibleOf(qApp);
+        QCOMPARE(g_treeChanges.size(), 1);
+        QCOMPARE(g_treeChanges[0].window.data(), box.data());
+        QCOMPARE(g_treeChanges[0].type, QAccessible::ObjectCreated);
+        QCOMPARE(g_treeChanges[0].index, app->indexOfChild(accessibleOf(box)));
+        QVERIFY(g_treeChanges[0].index >= 0);
+        shownInTree = true;
+    };
+    if (blocking) {
+        QTimer::singleShot(0, this, [&] {
+            whileOpen();
+            if (box)
+                box->done(QMessageBox::Yes);
+        });
+        QCOMPARE(prompter.ask(&window, request), ui::Answer::Yes);
+    } else {
+        std::unique_ptr<ui::OpenQuestion> open = prompter.raise(&window, request, {});
+        whileOpen();
+        open.reset();
+    }
+    QVERIFY(shownInTree);
+    // Told it left while it could still be asked what it was.
+    QCOMPARE(g_treeChanges.size(), 2);
+    QCOMPARE(g_treeChanges[1].type, QAccessible::ObjectDestroyed);
+    QCOMPARE(g_treeChanges[1].index, g_treeChanges[0].index);
 }
 
 // A window manager that keeps the focus elsewhere leaves the box unread: it is announced.
