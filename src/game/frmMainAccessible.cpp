@@ -58,6 +58,8 @@ void frmMain::markAccessible()
     setHeading(Label20, Picture14);
     setHeading(Label26, Picture17);
     setHeading(Label32, Picture18);
+    // The statistics column is clipped by the narrow window rather than hidden.
+    ui::accessible::followClipping(this);
 }
 
 void frmMain::applyAccessibleLanguage()

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 
 namespace ui::accessible {
 
@@ -158,6 +159,60 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     return nullptr;
 }
 
+// The controls of a window that it clips, worked out again whenever it is resized, and each
+// change told as a showing or a hiding.
+class ClippingFollower final : public QObject {
+public:
+    explicit ClippingFollower(QWidget* window) : QObject(window), window_(window) { clipped_ = clippedNow(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        // A tool meets a window as it is when it shows; later it hears of the changes.
+        if (event->type() == QEvent::Show)
+            clipped_ = clippedNow();
+        else if (event->type() == QEvent::Resize && window_->isVisible())
+            tellChanges();
+        return false;
+    }
+
+private:
+    QSet<QWidget*> clippedNow() const
+    {
+        QSet<QWidget*> clipped;
+        const auto widgets = window_->findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            if (widget->window() == window_ && clippedByWindow(widget))
+                clipped.insert(widget);
+        }
+        return clipped;
+    }
+
+    void tellChanges()
+    {
+        const QSet<QWidget*> now = clippedNow();
+        const auto present = window_->findChildren<QWidget*>();
+        for (QWidget* widget : present) {
+            if (clipped_.contains(widget) && !now.contains(widget) && widget->isVisible()) {
+                QAccessibleEvent showing(widget, QAccessible::ObjectShow);
+                QAccessible::updateAccessibility(&showing);
+            }
+        }
+        for (QWidget* widget : now) {
+            if (!clipped_.contains(widget)) {
+                QAccessibleEvent hiding(widget, QAccessible::ObjectHide);
+                QAccessible::updateAccessibility(&hiding);
+            }
+        }
+        clipped_ = now;
+    }
+
+    QWidget* window_;
+    QSet<QWidget*> clipped_;
+};
+
 }  // namespace
 
 void install()
@@ -212,6 +267,8 @@ QString numberName(const QWidget* number)
     const auto* label = qobject_cast<const Label*>(number);
     return prefix + u' ' + (label ? label->shownText() : QString());
 }
+
+void followClipping(QWidget* window) { window->installEventFilter(new ClippingFollower(window)); }
 
 bool clippedByWindow(const QWidget* widget)
 {

@@ -39,4 +39,9 @@ QString numberName(const QWidget* number);
 // it: such a control is not "showing", even though it is not hidden.
 bool clippedByWindow(const QWidget* widget);
 
+// Tells an assistive tool, whenever the window's size changes, of each control that the
+// window no longer clips (it starts showing) or now clips (it stops): a tool that keeps the
+// states it was told would otherwise go on treating a widened column as hidden.
+void followClipping(QWidget* window);
+
 }  // namespace ui::accessible

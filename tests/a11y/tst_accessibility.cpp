@@ -40,6 +40,10 @@ namespace {
 QStringList g_announced;
 QList<QWidget*> g_announcedIn;
 
+// Each widget told to start or stop showing.
+QList<QObject*> g_shown;
+QList<QObject*> g_hidden;
+
 // Each object given the focus.
 QList<QPointer<QObject>> g_focused;
 
@@ -65,8 +69,11 @@ void recordUpdate(QAccessibleEvent* event)
         g_treeChanges.append({event->object(), event->type(), underApp ? app->indexOfChild(iface) : -2});
         return;
     }
+    if (event->type() == QAccessible::ObjectHide)
+        g_hidden.append(event->object());
     if (event->type() != QAccessible::ObjectShow)
         return;
+    g_shown.append(event->object());
     QAccessibleInterface* iface = event->accessibleInterface();
     if (iface && iface->role() == QAccessible::Notification) {
         g_announced.append(iface->text(QAccessible::Name));
@@ -401,9 +408,26 @@ void tst_accessibility::columnClippedByTheNarrowWindowIsNotShowing()
     for (QWidget* widget : shown)
         QVERIFY2(!accessibleOf(widget)->state().offscreen, qPrintable(widget->objectName()));
 
+    // A tool that keeps the states it was told hears of each change, both ways.
+    g_shown.clear();
+    g_hidden.clear();
     QTest::mouseClick(window.Picture11, Qt::LeftButton);
-    for (QWidget* widget : column)
+    for (QWidget* widget : column) {
         QVERIFY2(!accessibleOf(widget)->state().offscreen, qPrintable(widget->objectName()));
+        QTRY_VERIFY2(g_shown.count(widget) == 1, qPrintable(widget->objectName()));
+    }
+    for (QWidget* widget : QList<QWidget*>{window.Label10, window.Picture7})
+        QVERIFY2(!g_shown.contains(widget) && !g_hidden.contains(widget), qPrintable(widget->objectName()));
+    // Read as at start-up: by its heading and number.
+    QCOMPARE(accessibleOf(window.Label16)->text(QAccessible::Name), QStringLiteral("Rock played 0"));
+
+    g_shown.clear();
+    QTest::mouseClick(window.Picture12, Qt::LeftButton);
+    for (QWidget* widget : column) {
+        QVERIFY2(accessibleOf(widget)->state().offscreen, qPrintable(widget->objectName()));
+        QTRY_VERIFY2(g_hidden.count(widget) == 1, qPrintable(widget->objectName()));
+    }
+    QVERIFY(!g_shown.contains(window.Label16));
 }
 
 void tst_accessibility::roundOutcomesAreAnnounced_data()
