@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTextEdit;
 class QWidget;
 
 // The accessible side of our controls, as an assistive tool (a screen reader) meets them.
@@ -16,6 +17,11 @@ void install();
 // A picture that acts: a button to an assistive tool, whose press action emits the given
 // signal of the widget ("Click" or "DblClick"). A picture without it is an image.
 void setPressSignal(QWidget* picture, const char* signal);
+
+// A read-only text view that holds a page: a document to an assistive tool, named by the
+// page's title, whose text it walks by paragraph, line, word and character as the keyboard's
+// caret moves (Qt's own makes a text browser one static label, read as a single block).
+void setDocument(QTextEdit* view);
 
 // A number read with its meaning: its name is the prefix, then a blank, then the number as
 // shown ("Wins 3"), and it is labelled by its heading, which names it back as label-for.

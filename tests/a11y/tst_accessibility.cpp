@@ -29,7 +29,10 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QTextCursor>
 #include <QToolBar>
+#include <QListWidget>
+#include <QTreeWidget>
 
 using testing::drawing;
 
@@ -43,6 +46,9 @@ QList<QWidget*> g_announcedIn;
 // Each widget told to start or stop showing.
 QList<QObject*> g_shown;
 QList<QObject*> g_hidden;
+
+// The caret positions a text view told of.
+QList<int> g_caretMoves;
 
 // Each object given the focus.
 QList<QPointer<QObject>> g_focused;
@@ -167,6 +173,8 @@ private slots:
     void picturesThatShowAreNamedImages_data();
     void picturesThatShowAreNamedImages();
     void statusBarAndWindows();
+    void helpPageIsADocumentReadByParagraph();
+    void helpViewerHasOneFocusAndNoLayeredPane();
     void columnClippedByTheNarrowWindowIsNotShowing();
     void roundOutcomesAreAnnounced_data();
     void roundOutcomesAreAnnounced();
@@ -396,6 +404,92 @@ void tst_accessibility::statusBarAndWindows()
     viewer.setWindowTitle(QStringLiteral("Zorvane Help"));
     QCOMPARE(accessibleOf(&viewer)->role(), QAccessible::Window);
     QCOMPARE(accessibleOf(&viewer)->text(QAccessible::Name), QStringLiteral("Zorvane Help"));
+}
+
+// Qt's own makes a text browser one static label, read as a single block with the arrows
+// silent: the page is a document named by its title, walked by paragraph as its caret moves.
+void tst_accessibility::helpPageIsADocumentReadByParagraph()
+{
+    help::HelpViewerWindow viewer;
+    viewer.show();
+    viewer.browser->setHtml(QStringLiteral("<html><head><title>Playing a round</title></head><body>"
+                                           "<h1>Playing</h1><p>Choose a move.</p><p>The computer answers.</p>"
+                                           "</body></html>"));
+    QAccessibleInterface* page = accessibleOf(viewer.browser);
+    QCOMPARE(page->role(), QAccessible::Document);
+    QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Playing a round"));
+    QVERIFY(page->state().readOnly);
+    QAccessibleTextInterface* text = page->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Playing\nChoose a move.\nThe computer answers."));
+    int start = -1, end = -1;
+    const int second = int(QStringLiteral("Playing\nChoose").size());
+    QCOMPARE(text->textAtOffset(second, QAccessible::ParagraphBoundary, &start, &end).trimmed(),
+             QStringLiteral("Choose a move."));
+    QCOMPARE(start, 8);
+
+    // The arrow keys move a caret through the page, and each move is told.
+    viewer.browser->setFocus();
+    QTextCursor top = viewer.browser->textCursor();
+    top.setPosition(0);
+    viewer.browser->setTextCursor(top);
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::TextCaretMoved)
+            g_caretMoves.append(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    });
+    g_caretMoves.clear();
+    QTest::keyClick(viewer.browser, Qt::Key_Down);
+    QAccessible::installUpdateHandler(recordUpdate);
+    QCOMPARE(text->cursorPosition(), 8);
+    QCOMPARE(g_caretMoves, QList<int>{8});
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(),
+             QStringLiteral("Choose a move."));
+
+    // No unnamed list or tree on the way.
+    QCOMPARE(accessibleOf(viewer.treeContents)->text(QAccessible::Name), QStringLiteral("Contents"));
+    QCOMPARE(accessibleOf(viewer.lstIndex)->text(QAccessible::Name), QStringLiteral("Index"));
+    QCOMPARE(accessibleOf(viewer.lstSearchResults)->text(QAccessible::Name), QStringLiteral("Topics found"));
+}
+
+void collectRoles(QAccessibleInterface* iface, QList<QAccessible::Role>& roles, int& focused, int depth = 0)
+{
+    if (!iface || depth > 40)
+        return;
+    roles.append(iface->role());
+    // Qt's own items and tabs read the current one as focused wherever the focus is; what
+    // counts here is the controls.
+    if (iface->state().focused && iface->object())
+        ++focused;
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectRoles(iface->child(i), roles, focused, depth + 1);
+}
+
+// One control claims the focus at a time (the page's own viewport did too); the pages of the
+// left pane are not a layered pane.
+void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane()
+{
+    help::HelpViewerWindow viewer;
+    viewer.show();
+    QApplication::setActiveWindow(&viewer);
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    viewer.browser->setHtml(QStringLiteral("<p>Page</p>"));
+    for (const char* entry : {"Rules", "Options"}) {
+        viewer.treeContents->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(entry)}));
+        viewer.lstIndex->addItem(QString::fromLatin1(entry));
+        viewer.lstSearchResults->addItem(QString::fromLatin1(entry));
+    }
+    viewer.treeContents->setCurrentItem(viewer.treeContents->topLevelItem(1));
+    viewer.lstIndex->setCurrentRow(1);
+    viewer.lstSearchResults->setCurrentRow(1);
+    for (QWidget* target : QList<QWidget*>{viewer.browser, viewer.treeContents}) {
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QList<QAccessible::Role> roles;
+        int focused = 0;
+        collectRoles(accessibleOf(&viewer), roles, focused);
+        QVERIFY(!roles.contains(QAccessible::LayeredPane));
+        QCOMPARE(focused, 1);
+    }
 }
 
 void tst_accessibility::columnClippedByTheNarrowWindowIsNotShowing()
