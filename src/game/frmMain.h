@@ -208,6 +208,7 @@ private:
     void announceRound();
     void announceTurn();
     void announcePanel(frmConnPanel& panel);
+    void returnFocusToMoves();
 
     Services services_;
     std::unique_ptr<DocumentSide> documentSide_;

@@ -6,12 +6,13 @@
 #include "lang/AccessibleTexts.h"
 #include "lang/Catalog.h"
 #include "net/frmConnPanel.h"
-#include "ui/Accessible.h"
 #include "net/IncomingChat.h"
+#include "ui/Accessible.h"
 #include "ui/Announcer.h"
 #include "ui/PacedAnnouncer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -60,7 +61,50 @@ void frmMain::markAccessible()
     setHeading(Label32, Picture18);
     // The statistics column is clipped by the narrow window rather than hidden.
     ui::accessible::followClipping(this);
+    returnFocusToMoves();
 }
+
+namespace {
+
+// In two-player mode the move buttons are disabled under the focus while the other side plays,
+// and Qt moves it on (to Clear, as a rule) or the window has none after a question. When they
+// are enabled again the focus comes back to them, so that the keyboard plays at once.
+class MovesTakeFocusBack final : public QObject {
+public:
+    MovesTakeFocusBack(frmMain& window, ui::OptionButton* first) : QObject(first), window_(window), first_(first) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == first_ && event->type() == QEvent::EnabledChange && first_->isEnabled())
+            QTimer::singleShot(0, this, [this] { takeBack(); });
+        return false;
+    }
+
+private:
+    void takeBack()
+    {
+        ui::OptionButton* const moves[] = {window_.Option1, window_.Option2, window_.Option3};
+        QWidget* focus = QApplication::focusWidget();
+        if (!window_.isActiveWindow() || !first_->isEnabled())
+            return;
+        if (focus && focus != window_.Command1 && focus != window_.Command2 && focus != &window_)
+            return;
+        ui::OptionButton* target = first_;
+        for (ui::OptionButton* move : moves) {
+            if (move->value())
+                target = move;
+        }
+        target->setFocus(Qt::OtherFocusReason);
+    }
+
+    frmMain& window_;
+    ui::OptionButton* first_;
+};
+
+}  // namespace
+
+void frmMain::returnFocusToMoves() { Option1->installEventFilter(new MovesTakeFocusBack(*this, Option1)); }
 
 void frmMain::applyAccessibleLanguage()
 {

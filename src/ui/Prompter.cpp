@@ -4,6 +4,7 @@
 #include "ui/Announcer.h"
 #include "ui/Window.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -114,10 +115,18 @@ public:
                 disabledOwner_ = true;
             }
         }
+        // Told before the box hides, while it still has the focus if it had it.
+        QObject::connect(box_, &QMessageBox::buttonClicked, box_,
+                         [this] { answeredWithFocus_ = box_->isActiveWindow(); });
         QObject::connect(box_, &QDialog::finished, box_, [this] {
             const int button = box_->standardButton(box_->clickedButton());
             auto answered = std::move(answered_);
+            // Answered from the keyboard, the focus goes back to the owner's window, as from a
+            // box modal to it; left alone, the window manager may give it to any other.
+            const bool hadFocus = answeredWithFocus_;
             takeAway();
+            if (hadFocus && owner_)
+                owner_->window()->activateWindow();
             // This object may be gone once answered has run.
             if (answered)
                 answered(toAnswer(button, buttons_));
@@ -146,6 +155,7 @@ private:
     QPointer<QMessageBox> box_;
     QPointer<QWidget> owner_;
     bool disabledOwner_ = false;
+    bool answeredWithFocus_ = false;
     Buttons buttons_;
     std::function<void(Answer)> answered_;
 };

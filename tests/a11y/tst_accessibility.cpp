@@ -34,6 +34,8 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include <optional>
+
 using testing::drawing;
 
 namespace {
@@ -191,6 +193,8 @@ private slots:
     void arrivingMoveIsAnnounced();
     void turnAnsweredAtOnceIsStillHeard();
     void accessKeyChoiceIsReadSelected();
+    void answeredQuestionGivesTheFocusBack();
+    void movesTakeTheFocusBackWhenEnabled();
     void connectionEndIsAnnounced();
     void chatMessageIsAnnouncedOnce_data();
     void chatMessageIsAnnouncedOnce();
@@ -889,6 +893,48 @@ void tst_accessibility::accessKeyChoiceIsReadSelected()
     QTest::keyClick(&panel, Qt::Key_P, Qt::AltModifier);
     QCOMPARE(focusedAsRead().value(0), accessibleOf(panel.optMode[1])->text(QAccessible::Name) + QStringLiteral(" selected"));
     QCOMPARE(panel.vConnectMode, 1);
+}
+
+// Answered from the keyboard, the other side's question leaves the focus in the window it
+// came from, not wherever the window manager puts it.
+void tst_accessibility::answeredQuestionGivesTheFocusBack()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    QWidget elsewhere;
+    elsewhere.show();
+    ui::QtPrompter prompter;
+    std::optional<ui::Answer> answer;
+    std::unique_ptr<ui::OpenQuestion> open = prompter.raise(
+        &window, {QStringLiteral("Ready?"), window.frmCap, ui::Icon::Question, ui::Buttons::YesNo},
+        [&answer](ui::Answer given) { answer = given; });
+    QMessageBox* box = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+            box = found;
+    }
+    QVERIFY(box);
+    QApplication::setActiveWindow(box);
+    QTRY_VERIFY(box->isActiveWindow());
+    QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_Space);
+    QCOMPARE(answer, std::optional<ui::Answer>(ui::Answer::Yes));
+    QTRY_VERIFY(window.isActiveWindow());
+}
+
+// Disabled under the focus while the other side plays, the moves have it back when enabled.
+void tst_accessibility::movesTakeTheFocusBackWhenEnabled()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ui::OptionButton* const moves[] = {window.Option1, window.Option2, window.Option3};
+    window.Option2->setFocus();
+    for (ui::OptionButton* move : moves)
+        move->setEnabled(false);
+    QVERIFY(QApplication::focusWidget() != window.Option2);
+    // As the panel enables them when the other side's move arrives.
+    for (ui::OptionButton* move : moves)
+        move->setEnabled(true);
+    QTRY_COMPARE(QApplication::focusWidget(), window.Option1);
 }
 
 void tst_accessibility::connectionEndIsAnnounced()
