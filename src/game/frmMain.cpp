@@ -571,7 +571,7 @@ frmConnPanel& frmMain::connectionPanel()
 {
     if (!panel_) {
         panel_ = std::make_unique<frmConnPanel>(*panelSide_);
-        announceConnectionStates(*panel_);
+        announcePanel(*panel_);
     }
     return *panel_;
 }

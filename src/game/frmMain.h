@@ -208,7 +208,8 @@ private:
     void applyAccessibleLanguage();
     void announceRound();
     void announceTurn();
-    void announceConnectionStates(frmConnPanel& panel);
+    void announcePanel(frmConnPanel& panel);
+    void returnFocusToMoves();
 
     Services services_;
     std::unique_ptr<DocumentSide> documentSide_;

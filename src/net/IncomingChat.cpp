@@ -87,7 +87,8 @@ IncomingChat::~IncomingChat() = default;
 
 void IncomingChat::peerSaid(const QString& payload)
 {
-    QString entry = boundedChatText(chatEntry(u"[Player] ", shownPeerText(payload), true));
+    const QString shown = shownPeerText(payload);
+    QString entry = boundedChatText(chatEntry(u"[Player] ", shown, true));
     const qsizetype lines = linesIn(entry);
     pendingLines_ += lines;
     pendingCharacters_ += entry.size();
@@ -108,6 +109,8 @@ void IncomingChat::peerSaid(const QString& payload)
         cameInWindow_ = 0;
     }
     ++cameInWindow_;
+    // Heard at once; what is heard of a flood is the listener's business.
+    emit peerMessage(shown);
     if (batch_.isActive() || flushPosted_)
         return;
     if (!flooded_ && shownInWindow_ < kShownAtOnce) {

@@ -51,6 +51,10 @@ public:
     // would otherwise hold megabytes no one reads.
     static constexpr qsizetype kHistoryCharacters = 1000 * 1000;
 
+signals:
+    // A chat message from the other side has arrived: its text as the box shows it.
+    void peerMessage(const QString& text);
+
 private:
     struct Entry {
         QString text;
