@@ -10,6 +10,7 @@
 #include "lang/Settings.h"
 #include "lang/QtTranslations.h"
 #include "lang/frmNewOptions.h"
+#include "ui/FirstFrame.h"
 #include "ui/Look.h"
 #include "ui/Prompter.h"
 #include "ui/StatusBar.h"
@@ -134,8 +135,9 @@ void frmMain::load()
     makeChanges();
     show();
     applyDesignSize();
+    // Read once the window is on the screen: a large file must not hold its first frame back.
     if (!services_.commandLine.isEmpty())
-        fileCommands_->LoadGameFile(services_.commandLine);
+        ui::afterFirstFrame(*this, [this] { fileCommands_->LoadGameFile(services_.commandLine); });
 }
 
 void frmMain::moveClick(qint16 move)
@@ -576,7 +578,7 @@ frmConnPanel& frmMain::connectionPanel()
 {
     if (!panel_) {
         panel_ = std::make_unique<frmConnPanel>(*panelSide_);
-        announceConnectionStates(*panel_);
+        announcePanel(*panel_);
         connect(panel_.get(), &frmConnPanel::otherSideLeft, this, &frmMain::otherPlayerLeft);
     }
     return *panel_;

@@ -109,6 +109,8 @@ QUrl topicUrl(const QString& topicPath)
 
 ChmBrowser::ChmBrowser(QWidget* parent) : QTextBrowser(parent)
 {
+    // Before anything has an assistive tool make the browser's interface.
+    ui::accessible::setDocument(this);
     setObjectName(QStringLiteral("browser"));
     setOpenExternalLinks(false);
 }
@@ -226,6 +228,11 @@ HelpViewerWindow::HelpViewerWindow()
     tabNavigation->addTab(searchPage, QStringLiteral("Search"));
 
     browser = new ChmBrowser;
+    browser->setAccessibleName(QStringLiteral("Help page"));
+    // Each list is named as its tab is.
+    treeContents->setAccessibleName(QStringLiteral("Contents"));
+    lstIndex->setAccessibleName(QStringLiteral("Index"));
+    lstSearchResults->setAccessibleName(QStringLiteral("Topics found"));
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("splitter"));

@@ -591,6 +591,10 @@ void tst_filecommands::commandLine()
     const QString name = file(QStringLiteral("my saved game.zvn"), bytes);
     frmMain& w = start(name);
     QVERIFY(w.isVisible());
+    // The file is read once the window's first frame is out, and not before.
+    QCOMPARE(w.got_a_file, qint16(0));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane"));
+    QTRY_COMPARE(w.got_a_file, qint16(1));
     // The message comes once the window is on the screen.
     for (bool visible : fixture_->prompter.ownerVisible)
         QVERIFY(visible);
