@@ -8,17 +8,20 @@ set -euo pipefail
 # on the local network through Avahi's client library. Qt's own buttons and dialogs speak the
 # interface language through qt6-translations-l10n. The benchmarks, built with the tests, use
 # Google Benchmark and, to know when the X server has drawn a frame, libxcb; running the
-# start-up benchmark on an X display of its own (--bench) takes Xvfb.
+# start-up benchmark on an X display of its own (--bench) takes Xvfb. A host asks its home router
+# to forward its port through miniupnpc (UPnP-IGD) and libnatpmp.
 packages=(cmake make g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-liberation2 fonts-dejavu-core fp-utils libmspack-dev
-          pkg-config libavahi-client-dev qt6-translations-l10n)
+          pkg-config libavahi-client-dev qt6-translations-l10n libminiupnpc-dev libnatpmp-dev)
 # The Debian package is built by debhelper with every build dependency of debian/control.
-packaging=(dpkg-dev debhelper libmspack-dev libavahi-client-dev)
+packaging=(dpkg-dev debhelper libmspack-dev libavahi-client-dev libminiupnpc-dev libnatpmp-dev)
 if [ "${1:-}" = "--tests" ]; then
     packages+=(desktop-file-utils appstream shared-mime-info libglib2.0-bin g++-mingw-w64-x86-64-posix
                "${packaging[@]}" lintian diffoscope faketime)
     # Two machines in network namespaces, each with its own bus and Avahi daemon, cut or made
     # lossy by nft, and a second DNS-SD implementation.
     packages+=(avahi-daemon dbus python3-zeroconf nftables iproute2)
+    # A home router in a namespace: miniupnpd answering UPnP-IGD and NAT-PMP, and its client.
+    packages+=(miniupnpd-nftables miniupnpc)
     packages+=(libbenchmark-dev libxcb1-dev)
     # The accessibility tests: Qt's platform interface, and a screen reader on its own bus.
     packages+=(qt6-base-private-dev xvfb openbox dbus-daemon at-spi2-core python3-pyatspi orca)

@@ -92,6 +92,19 @@ struct Column {
 
 const Column& column(Language language);
 
+// The connection panel's line that tells the host where a friend connects, or why nothing
+// outside can; "%1" and "%2" stand for addresses with their port.
+struct InviteColumn {
+    const char* connectsTo;
+    const char* connectsToEither;
+    const char* routerSilent;
+    const char* routerRefused;
+    const char* addressShared;
+    const char* copy;
+};
+
+const InviteColumn& inviteColumn(Language language);
+
 // The catalog keeps its texts as UTF-8.
 inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 

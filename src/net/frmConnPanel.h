@@ -2,6 +2,7 @@
 
 #include "net/LinkWatch.h"
 #include "net/LocalGames.h"
+#include "net/RouterPort.h"
 #include "net/Winsock.h"
 #include "ui/Controls.h"
 
@@ -23,6 +24,7 @@ class QTimer;
 namespace net {
 class GameTable;
 class GamesList;
+class InviteLine;
 struct Command;
 }  // namespace net
 
@@ -55,6 +57,9 @@ public:
     // The games on the network, and this one's announcement while it listens.
     net::LocalGames localGames;
     net::GamesList* gamesList = nullptr;
+    // The router's forwarding of the port the host listens on, and the line that tells of it.
+    net::RouterPort routerPort;
+    net::InviteLine* inviteLine = nullptr;
 
     // Run once, at creation: tags, state names, the host role and this machine's address.
     void Initialize();

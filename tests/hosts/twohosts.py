@@ -172,14 +172,7 @@ class Machines:
         return process
 
     def cleanup(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop_processes(self.processes)
         for pid in self.bus_pids:
             try:
                 os.kill(pid, signal.SIGTERM)
@@ -188,6 +181,27 @@ class Machines:
         for ns in self.namespaces:
             remove_namespace(ns)
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def stop_processes(processes):
+    """Ends the processes the test started, newest first."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def print_logs(folder, label=""):
+    """The end of every log below folder, for a failure's report."""
+    for root, _, files in os.walk(folder):
+        for name in files:
+            if name.endswith(".log"):
+                with open(os.path.join(root, name)) as f:
+                    print(f"--- {label}{name}:\n{f.read()[-3000:]}")
 
 
 def remove_namespace(ns):
@@ -473,12 +487,7 @@ def main():
     except Failure as failure:
         print("FAIL:", failure)
         for host in HOSTS:
-            folder = os.path.join(machines.root, host)
-            for root, _, files in os.walk(folder):
-                for name in files:
-                    if name.endswith(".log"):
-                        with open(os.path.join(root, name)) as f:
-                            print(f"--- {host} {name}:\n{f.read()[-3000:]}")
+            print_logs(os.path.join(machines.root, host), host + " ")
         return 1
     finally:
         machines.cleanup()

@@ -1,11 +1,12 @@
 #include "net/tcp/TcpEndpoint.h"
 
 #include "net/tcp/DeadLink.h"
+#include "net/tcp/MachineAddresses.h"
 #include "net/tcp/SendQueue.h"
 #include "net/tcp/SocketFailure.h"
 
 #include <QHostInfo>
-#include <QNetworkInterface>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -249,18 +250,28 @@ void TcpEndpoint::dropConnection()
 
 QString TcpEndpoint::localIP() const
 {
-    for (const QNetworkInterface& face : QNetworkInterface::allInterfaces()) {
-        const auto flags = face.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
-            flags.testFlag(QNetworkInterface::IsLoopBack))
+    // An IPv4 address first, as people type them; on a machine with IPv6 only, its address a
+    // friend can reach (a global one before a unique local one, before a link-local one).
+    // The loopback address only on a machine with no other.
+    QHostAddress best;
+    int bestRank = 0;
+    for (const QNetworkAddressEntry& entry : machineAddresses()) {
+        const QHostAddress address = entry.ip();
+        if (address.isLoopback() || address.isNull())
             continue;
-        for (const QNetworkAddressEntry& entry : face.addressEntries()) {
-            const QHostAddress address = entry.ip();
-            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-                return address.toString();
+        int rank = 1;
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            rank = 4;
+        else if (address.isGlobal() && !address.isUniqueLocalUnicast())
+            rank = 3;
+        else if (!address.isLinkLocal())
+            rank = 2;
+        if (rank > bestRank) {
+            best = address;
+            bestRank = rank;
         }
     }
-    return QHostAddress(QHostAddress::LocalHost).toString();
+    return bestRank > 0 ? best.toString() : QHostAddress(QHostAddress::LocalHost).toString();
 }
 
 QString TcpEndpoint::localHostName() const { return QHostInfo::localHostName(); }
