@@ -436,11 +436,15 @@ void frmConnPanel::cmdConnect_Click()
         const std::optional<qint32> port = net::portNumber(txtPort->text());
         if (!port)
             return;
-        // Only the port the panel started with falls back when it needs privileges.
-        const bool untouched = !txtPort->isModified() && txtPort->text() == QString::number(net::kDefaultPort);
+        // Only the port the panel started with falls back when it needs privileges, and the
+        // one a fallback chose falls back again when it is taken, while the user types none.
+        const bool untouched = !txtPort->isModified() && (txtPort->text() == QString::number(net::kDefaultPort) ||
+                                                          txtPort->text() == fallbackPort_);
         const qint32 listened = net::listenOnPort(wsTic, *port, untouched);
         if (listened != 0 && listened != *port)
             txtPort->setText(QString::number(listened));
+        if (untouched && listened != 0 && listened != net::kDefaultPort)
+            fallbackPort_ = txtPort->text();
     } else {
         const net::HostAndPort typed = net::splitHostText(txtName->text());
         if (typed.refused)

@@ -149,4 +149,6 @@ private:
     PeerBox notReady_;
     // On the host, the move it sent and whose result it waits for; 0 when it waits for none.
     qint16 awaitedResultFor_ = 0;
+    // The port the last fallback wrote into the port field.
+    QString fallbackPort_;
 };

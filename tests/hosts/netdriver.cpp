@@ -80,8 +80,11 @@ public:
     {
         frmConnPanel& p = panel();
         QJsonArray games;
-        for (QAction* entry : p.gamesList->menu()->actions())
-            games.append(entry->text());
+        QJsonArray entries;
+        for (QAction* entry : p.gamesList->menu()->actions()) {
+            games.append(entry->data().toString());
+            entries.append(entry->text());
+        }
         QJsonArray table;
         for (const char* name : game::kSlotLabels)
             table.append(main().findChild<ui::Label*>(QLatin1String(name))->caption());
@@ -91,6 +94,8 @@ public:
                 {"host", p.txtName->text()},
                 {"port", p.txtPort->text()},
                 {"games", games},
+                {"entries", entries},
+                {"entryTips", p.gamesList->menu()->toolTipsVisible()},
                 {"listButton", p.gamesList->button()->isVisible()},
                 {"listName", listName()},
                 {"announced", p.localGames.announcedName()},
@@ -190,7 +195,7 @@ public:
             return false;
         const QList<QAction*> entries = menu->actions();
         for (int i = 0; i < entries.size(); ++i) {
-            if (entries[i]->text() != name)
+            if (entries[i]->data().toString() != name)
                 continue;
             for (int step = 0; step < i; ++step)
                 QTest::keyClick(menu, Qt::Key_Down);

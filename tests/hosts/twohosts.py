@@ -204,6 +204,20 @@ def print_logs(folder, label=""):
                     print(f"--- {label}{name}:\n{f.read()[-3000:]}")
 
 
+def occupy(prefix, port, processes):
+    """A program that holds port (run with the command prefix, a namespace's) until told on stdin.
+
+    Like the game it takes a port that connections ended on a moment ago (TIME_WAIT)."""
+    occupier = subprocess.Popen([*prefix, "/usr/bin/python3", "-c",
+                                 "import socket,sys; s=socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); "
+                                 f"s.bind(('0.0.0.0',{port})); "
+                                 "s.listen(); print('up', flush=True); sys.stdin.readline()"],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    processes.append(occupier)
+    check(occupier.stdout.readline().strip() == "up", f"port {port} could not be taken")
+    return occupier
+
+
 def remove_namespace(ns):
     """Ends whatever still runs in ns, then removes it with its interfaces and nft rules."""
     for _ in range(50):
@@ -381,12 +395,7 @@ def main():
         player = Copy(machines, "b", driver)
 
         # The fallback port for an ordinary user, taken: the next one up.
-        occupier = subprocess.Popen(in_ns("a", "/usr/bin/python3", "-c",
-                                          "import socket,sys; s=socket.socket(); s.bind(('0.0.0.0',11001)); "
-                                          "s.listen(); print('up', flush=True); sys.stdin.readline()"),
-                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        machines.processes.append(occupier)
-        occupier.stdout.readline()
+        occupier = occupy(in_ns("a"), 11001, machines.processes)
         check(host.last["port"] == "1001", "the port field does not start at 1001")
         # A port the user typed is never changed, and the state box says why it failed.
         host.do("typeport 1001")
@@ -456,6 +465,10 @@ def main():
         host.wait("an alternative name", lambda s: s["announced"] not in ("", HOSTS["a"]["name"]), 15)
         check(host.last["announced"] == HOSTS["a"]["name"] + " #2", f"alternative name: {host.last['announced']}")
         player.wait("both names in the list", lambda s: {HOSTS["a"]["name"], HOSTS["a"]["name"] + " #2"} <= set(s["games"]), 10)
+        # The two are told apart in the entries themselves, and each entry's tooltip shows.
+        entries = player.last["entries"]
+        check(HOSTS["a"]["name"] + " #2 \u2014 " + HOSTS["a"]["address"] in entries and player.last["entryTips"],
+              f"the same name twice: {entries}")
         host.do("close")
         player.wait("the alternative gone", lambda s: HOSTS["a"]["name"] + " #2" not in s["games"], 10)
         taker.stdin.write("\n")

@@ -21,8 +21,8 @@ import textwrap
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from twohosts import (Copy, Failure, check, play_round, print_logs, remove_namespace, run,  # noqa: E402
-                      stop_processes, table, tables_agree)
+from twohosts import (Copy, Failure, check, occupy, play_round, print_logs, remove_namespace,  # noqa: E402
+                      run, stop_processes, table, tables_agree)
 
 SKIP = 77
 SUFFIX = str(os.getpid())
@@ -338,6 +338,17 @@ def main():
         check(host.last["invite"] == ENGLISH["silent"], f"no router: line {host.last['invite']!r}")
         check(not host.last["copyButton"], "no router: a Copy button with nothing to copy")
         check(figures["no router: Listen"] < 1, "no router: Listen waited")
+        # The port the fallback chose, taken meanwhile: the untouched field falls back again.
+        host.do("close")
+        host.wait("Closed", lambda s: s["state"] == "Closed", 2)
+        occupier = occupy(in_ns("home"), 11001, homes.processes)
+        host.do("listen")
+        host.wait("Listening again", lambda s: s["state"] in ("Listening", "Error"), 2)
+        check(host.last["state"] == "Listening" and host.last["port"] == "11002",
+              f"second Listen after a fallback: {host.last['state']} on {host.last['port']}")
+        occupier.stdin.write("\n")
+        occupier.stdin.flush()
+        occupier.wait(5)
         host.do("exit")
         host.process.wait(10)
 

@@ -28,10 +28,20 @@
 // So every way a connection or an attempt ends leaves a code the user sees; none of them raises.
 
 namespace net {
+namespace {
+
+// A host behind a firewall that drops the attempt, or a cable pulled, answers nothing; the
+// system would wait over a minute. A host that is there answers within a second.
+constexpr auto kConnectTimeout = std::chrono::seconds(10);
+
+}  // namespace
 
 TcpEndpoint::TcpEndpoint(EndpointEvents& events, QObject* parent)
     : QObject(parent), events_(events), sendQueue_(new SendQueue(this))
 {
+    connectTimeout_.setSingleShot(true);
+    connectTimeout_.setInterval(kConnectTimeout);
+    QObject::connect(&connectTimeout_, &QTimer::timeout, this, &TcpEndpoint::giveUpConnecting);
 }
 
 TcpEndpoint::~TcpEndpoint() { close(); }
@@ -82,8 +92,18 @@ bool TcpEndpoint::connect(const QString& host, qint32 port)
     // A socket always starts by looking the host up, even an address.
     setState(sckResolvingHost);
     watch(socket);
+    connectTimeout_.start();
     socket->connectToHost(host, quint16(port));
     return true;
+}
+
+void TcpEndpoint::giveUpConnecting()
+{
+    if (!connection_ || (state_ != sckResolvingHost && state_ != sckConnecting))
+        return;
+    dropConnection();
+    failure_ = Failure::TimedOut;
+    setState(sckError);
 }
 
 void TcpEndpoint::takeRequests()
@@ -160,6 +180,7 @@ void TcpEndpoint::socketStateChanged(QAbstractSocket::SocketState socketState)
         setState(sckConnecting);
         break;
     case QAbstractSocket::ConnectedState:
+        connectTimeout_.stop();
         // Each SendData leaves as a segment of its own: the peer takes one arrival as one message.
         connection_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         noticeDeadLink(connection_->socketDescriptor());
@@ -237,6 +258,7 @@ void TcpEndpoint::dropConnection()
     if (!socket)
         return;
     connection_ = nullptr;
+    connectTimeout_.stop();
     // What still waits for its turn goes with the connection.
     sendQueue_->attach(nullptr);
     socket->disconnect(this);
