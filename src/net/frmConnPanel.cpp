@@ -3,6 +3,7 @@
 #include "net/GameTable.h"
 #include "net/GamesList.h"
 #include "net/HostText.h"
+#include "net/IncomingChat.h"
 #include "net/InviteLine.h"
 #include "net/ListenPort.h"
 #include "net/PanelNotes.h"
@@ -16,12 +17,10 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <utility>
@@ -128,7 +127,7 @@ void frmConnPanel::buildControls()
         SSTab1, &QTabWidget::currentChanged, this,
         [this, chatPage] {
             if (SSTab1->currentWidget() == chatPage)
-                scrollIncomingToEnd();
+                incomingChat_->scrollToEnd();
         },
         Qt::QueuedConnection);
     pageStack_ = SSTab1->findChild<QStackedWidget*>();
@@ -213,10 +212,7 @@ void frmConnPanel::buildControls()
 
     lblIncoming = label(QStringLiteral("lblIncoming"), chatPage, "Incoming Text", 345, 525, 3360, 255);
     txtIncoming = box(QStringLiteral("txtIncoming"), chatPage, 300, 810, 6405, 720);
-    txtIncoming->setReadOnly(true);
-    // Whatever a peer sends, the box holds a bounded history of plain text.
-    txtIncoming->setMaximumBlockCount(net::kChatHistoryLines);
-    txtIncoming->setUndoRedoEnabled(false);
+    incomingChat_ = new net::IncomingChat(*txtIncoming, this);
     lblOutgoing = label(QStringLiteral("lblOutgoing"), chatPage, "&Outgoing Text", 300, 1725, 2625, 255);
     txtOutgoing = box(QStringLiteral("txtOutgoing"), chatPage, 255, 2040, 4095, 375);
     txtOutgoing->installEventFilter(this);
@@ -500,7 +496,7 @@ void frmConnPanel::wsTic_DataArrival(qint64)
                 commands.push_back(command);
             break;
         case net::ArrivalKind::Message:
-            addIncoming(net::chatEntry(u"[Player] ", net::shownPeerText(arrival.payload), true));
+            incomingChat_->peerSaid(arrival.payload);
             break;
         case net::ArrivalKind::Dropped:
             break;
@@ -528,29 +524,6 @@ void frmConnPanel::wsTic_DataArrival(qint64)
         Qt::QueuedConnection);
 }
 
-void frmConnPanel::addIncoming(const QString& entry)
-{
-    txtIncoming->moveCursor(QTextCursor::End);
-    txtIncoming->insertPlainText(net::boundedChatText(entry));
-    scrollIncomingToEnd();
-}
-
-void frmConnPanel::scrollIncomingToEnd()
-{
-    // The newest line of text at the bottom of the view, the earlier ones above it. Scrolled
-    // to its very end, the box would show the blank line an arrival ends with, and nothing
-    // else when it has room for one line only. The insertion point waits at the end of that
-    // line; the next entry moves it to the end again.
-    QTextBlock newest = txtIncoming->document()->lastBlock();
-    while (newest.isValid() && newest.length() <= 1 && newest.previous().isValid())
-        newest = newest.previous();
-    QTextCursor at(newest);
-    at.movePosition(QTextCursor::EndOfBlock);
-    txtIncoming->setTextCursor(at);
-    txtIncoming->verticalScrollBar()->setValue(0);
-    txtIncoming->ensureCursorVisible();
-}
-
 QString frmConnPanel::outgoingText() const
 {
     // The raw text keeps what was typed, no-break spaces included; its line breaks go out as CR LF.
@@ -564,7 +537,7 @@ void frmConnPanel::cmdSend_Click()
 {
     txtOutgoing->setFocus();
     const QString text = outgoingText();
-    addIncoming(net::chatEntry(u"[You] ", text, false));
+    incomingChat_->userSaid(text);
     SendMessage(text);
     txtOutgoing->clear();
 }
@@ -573,7 +546,7 @@ void frmConnPanel::cmdClear_Click() { txtOutgoing->clear(); }
 
 void frmConnPanel::cmdClearChat_Click()
 {
-    txtIncoming->clear();
+    incomingChat_->clear();
     txtOutgoing->setFocus();
 }
 
@@ -654,8 +627,10 @@ void frmConnPanel::followSocket()
         txtState->setAccessibleDescription(why);
     }
 
-    if (linkWatch_.endedByOtherSide(state, wsTic.closeCount()))
-        addIncoming(net::peerLeftEntry(table_.keySL1()));
+    if (linkWatch_.endedByOtherSide(state, wsTic.closeCount())) {
+        incomingChat_->note(net::peerLeftEntry(table_.keySL1()));
+        emit otherSideLeft();
+    }
     // However the connection ended: the other side leaving, the link dying, a change of role
     // or of play mode.
     if (state != net::Winsock::sckConnected && (newGame_.open || notReady_.open))

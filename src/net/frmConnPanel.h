@@ -24,6 +24,7 @@ class QTimer;
 namespace net {
 class GameTable;
 class GamesList;
+class IncomingChat;
 class InviteLine;
 struct Command;
 }  // namespace net
@@ -101,6 +102,10 @@ public slots:
     // Escape does not close the panel either.
     void reject() override;
 
+signals:
+    // The connection ended without this side's own Close: the other side left, or the link died.
+    void otherSideLeft();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -124,8 +129,6 @@ private:
     void answerNewGame(ui::Answer answer);
     // The boxes the other side's commands opened, taken away unanswered with their connection.
     void takeAwayPeerBoxes();
-    void addIncoming(const QString& entry);
-    void scrollIncomingToEnd();
     QString outgoingText() const;
     // What the panel shows beside the Part's own: the announcement, why the last attempt
     // failed, and that the other side has left.
@@ -143,6 +146,7 @@ private:
     QStackedWidget* pageStack_ = nullptr;
     bool besideOnce_ = false;
     net::LinkWatch linkWatch_;
+    net::IncomingChat* incomingChat_ = nullptr;
     // Whether the role button being pressed was already the chosen one.
     bool roleWasChosen_ = false;
     PeerBox newGame_;
