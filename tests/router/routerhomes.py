@@ -30,6 +30,8 @@ NS = {"home": "zrH" + SUFFIX, "router": "zrR" + SUFFIX, "out": "zrO" + SUFFIX}
 HOME_FACE, ROUTER_IN_FACE = "zrh" + SUFFIX, "zri" + SUFFIX
 ROUTER_OUT_FACE, OUT_FACE = "zrx" + SUFFIX, "zro" + SUFFIX
 HOME_ADDRESS, ROUTER_INSIDE = "192.168.77.2", "192.168.77.1"
+# Documentation space, on the home's veth only.
+HOME_IPV6 = "2001:db8:77::2"
 # miniupnpd forwards only on an outside address it takes for public (it refuses the documentation
 # ranges); this one is routed nowhere but between the router and the internet namespace.
 PUBLIC = ("198.51.101.1", "198.51.101.2")
@@ -219,7 +221,7 @@ def wait_until(what, condition, seconds):
 def listen(homes, driver, figures, label):
     """A new host copy listens; gives it once its line says something, within 5 s."""
     host = Copy(homes, "home", driver)
-    check(host.last["ip"] == HOME_ADDRESS, f"IP Address shows {host.last['ip']}")
+    check(host.last["ip"] == HOME_ADDRESS, f"{label}: IP Address shows {host.last['ip']}")
     start = time.monotonic()
     host.do("listen")
     host.wait("Listening", lambda s: s["state"] == "Listening", 1)
@@ -360,12 +362,32 @@ def main():
         host.do("exit")
         host.process.wait(10)
 
+        # A home with a global IPv6 address: the line offers it beside the forwarded one.
+        run(*in_ns("home", "ip", "-6", "addr", "add", HOME_IPV6 + "/64", "dev", HOME_FACE, "nodad"))
+        homes.start_router(upnp=True, natpmp=True)
+        host = listen(homes, driver, figures, "IPv6 too")
+        expected = (f"Your friend connects to {PUBLIC[0]}:{PORT} or [{HOME_IPV6}]:{PORT}\n"
+                    f"zorvane://{PUBLIC[0]}:{PORT}")
+        check(host.last["invite"] == expected, f"IPv6: line {host.last['invite']!r}")
+        check(host.last["ip"] == HOME_ADDRESS, f"IPv6: IP Address shows {host.last['ip']}")
+        host.do("exit")
+        host.process.wait(10)
+        run(*in_ns("home", "ip", "-6", "addr", "del", HOME_IPV6 + "/64", "dev", HOME_FACE))
+
         # A router whose own outside address the provider shares.
         homes.stop_router()
         homes.set_outside(SHARED)
         homes.start_router(upnp=True, natpmp=True)
         host = listen(homes, driver, figures, "shared address")
         check(host.last["invite"] == ENGLISH["shared"], f"shared: line {host.last['invite']!r}")
+        host.do("exit")
+        host.process.wait(10)
+
+        # A machine with IPv6 only: IP Address shows its IPv6 address, not the loopback one.
+        run(*in_ns("home", "ip", "addr", "del", HOME_ADDRESS + "/24", "dev", HOME_FACE))
+        run(*in_ns("home", "ip", "-6", "addr", "add", HOME_IPV6 + "/64", "dev", HOME_FACE, "nodad"))
+        host = Copy(homes, "home", driver)
+        check(host.last["ip"] == HOME_IPV6, f"IPv6 only: IP Address shows {host.last['ip']}")
         host.do("exit")
         host.process.wait(10)
 
