@@ -39,10 +39,14 @@ public:
     virtual void withdraw() = 0;
     // Starts reporting the games on the network; idempotent.
     virtual void browse() = 0;
+    // Asks every game reported so far whether it still answers, past the daemon's cache, and
+    // reports as lost within a few seconds those that do not (a host whose cable was pulled
+    // sends no goodbye); one that answers again at a later call is reported found again.
+    virtual void recheck() = 0;
 };
 
 // The library's entry point for discovery, by this name; absent from a library built without it.
-constexpr int kDiscoveryInterfaceVersion = 1;
+constexpr int kDiscoveryInterfaceVersion = 2;
 constexpr const char kDiscoveryFactoryName[] = "zorvane_make_discovery";
 using DiscoveryFactory = Discovery* (*)(int interfaceVersion, DiscoveryEvents* events, QObject* parent);
 

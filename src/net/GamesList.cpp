@@ -49,8 +49,10 @@ GamesList::GamesList(QLineEdit& hostBox, QLineEdit& portBox, LocalGames& games)
 void GamesList::setActive(bool active)
 {
     active_ = active;
-    if (active)
+    if (active) {
         games_.browse();
+        games_.recheck();
+    }
     refresh();
 }
 
@@ -98,6 +100,8 @@ void GamesList::open()
 {
     if (!button_->isVisible() || menu_->isEmpty())
         return;
+    // A host gone without a word (its cable pulled) is still cached: ask them all again.
+    games_.recheck();
     menu_->popup(hostBox_.mapToGlobal(QPoint(0, hostBox_.height())));
     if (!menu_->actions().isEmpty())
         menu_->setActiveAction(menu_->actions().constFirst());

@@ -57,6 +57,12 @@ void LocalGames::browse()
         sockets->browse();
 }
 
+void LocalGames::recheck()
+{
+    if (discovery_)
+        discovery_->recheck();
+}
+
 std::vector<FoundGame> LocalGames::games() const
 {
     std::vector<FoundGame> list;

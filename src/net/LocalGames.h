@@ -37,6 +37,9 @@ public:
 
     // Starts looking for games; the list then follows the network.
     void browse();
+    // Asks the games in the list whether they still answer; those that do not leave it
+    // within seconds.
+    void recheck();
     // One entry per service name, in name order.
     std::vector<FoundGame> games() const;
 

@@ -13,6 +13,7 @@
 //   move N                    clicks move button N (1 rock, 2 paper, 3 scissors)
 //   say TEXT                  sends TEXT in the chat
 //   showlist                  opens the games list with Alt+Down and leaves it open
+//   hidelist                  closes the games list, as Escape does
 //   showwhy                   shows the state box's tooltip, as hovering over it would
 //   tab N                     shows page N of the panel (0 Connect, 1 Chat)
 //   oneplayer | twoplayer     the View menu's play mode
@@ -147,6 +148,9 @@ public:
             p.activateWindow();
             p.txtName->setFocus();
             QTest::keyClick(p.txtName, Qt::Key_Down, Qt::AltModifier);
+        } else if (command == u"hidelist") {
+            if (QMenu* menu = p.gamesList->menu(); menu->isVisible())
+                QTest::keyClick(menu, Qt::Key_Escape);
         } else if (command == u"showwhy") {
             QToolTip::showText(p.txtState->mapToGlobal(QPoint(4, p.txtState->height())), p.txtState->toolTip(),
                                p.txtState);

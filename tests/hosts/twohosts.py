@@ -380,6 +380,33 @@ def dead_link(host, player, figures, label, after_send):
     cut("a", False)
 
 
+def unplugged_host(machines, player, figures):
+    """A host whose cable is pulled sends no goodbye and stays in every cache: its entry goes
+    within seconds of opening the list, a live one stays, and it is back once it answers."""
+    live = publish(machines, "b", "Live Game", 12346)
+    player.wait("the live game in the list", lambda s: "Live Game" in s["games"], 10)
+    cut("a", True)
+    try:
+        player.do("showlist")
+        opened = time.monotonic()
+        player.wait("the unplugged host gone", lambda s: HOSTS["a"]["name"] not in s["games"], 12)
+        figures["unplugged host gone from the list"] = time.monotonic() - opened
+        time.sleep(5)
+        check("Live Game" in player.do("status")["games"], f"a live game left the list: {player.last['games']}")
+        player.do("hidelist")
+    finally:
+        cut("a", False)
+    player.do("showlist")
+    opened = time.monotonic()
+    player.wait("the host back in the list", lambda s: HOSTS["a"]["name"] in s["games"], 10)
+    figures["plugged-in host back in the list"] = time.monotonic() - opened
+    player.do("hidelist")
+    live.stdin.write("\n")
+    live.stdin.flush()
+    live.wait(10)
+    player.wait("the live game gone", lambda s: "Live Game" not in s["games"], 10)
+
+
 def main():
     if os.geteuid() != 0:
         print("SKIP: two-host tests need root for network namespaces (CI runs them as root)")
@@ -439,6 +466,8 @@ def main():
         publisher.stdin.flush()
         publisher.wait(10)
         player.wait("the zeroconf game gone", lambda s: "Zeroconf Game" not in s["games"], 10)
+
+        unplugged_host(machines, player, figures)
 
         # Chosen from the list by keyboard, then Connect.
         player.do("choose " + HOSTS["a"]["name"])

@@ -1,5 +1,7 @@
 #include "net/tcp/AvahiDiscovery.h"
 
+#include "net/tcp/ServiceProbe.h"
+
 #include <avahi-common/alternative.h>
 #include <avahi-common/error.h>
 #include <avahi-common/malloc.h>
@@ -112,6 +114,8 @@ void AvahiDiscovery::clientChanged(AvahiClient* client, AvahiClientState state, 
 void AvahiDiscovery::dropLookups()
 {
     // What was found through the daemon that left is gone with it.
+    services_.clear();
+    silent_.clear();
     if (browsing_)
         events_.serviceLost(QString(), QString());
 }
@@ -196,17 +200,64 @@ void AvahiDiscovery::browsed(AvahiServiceBrowser*, AvahiIfIndex face, AvahiProto
     auto* self = static_cast<AvahiDiscovery*>(data);
     switch (event) {
     case AVAHI_BROWSER_NEW:
-        // The resolver frees itself in its callback. Addresses of the family it was seen over.
-        avahi_service_resolver_new(self->client_, face, protocol, name, type, domain, protocol, AvahiLookupFlags(0),
-                                   &AvahiDiscovery::resolved, self);
+        self->services_[{QString::fromUtf8(name), keyOf(face, protocol)}] = Service{face, protocol, name, type, domain};
+        self->resolve(face, protocol, name, type, domain);
         break;
-    case AVAHI_BROWSER_REMOVE:
-        self->events_.serviceLost(QString::fromUtf8(name), keyOf(face, protocol));
+    case AVAHI_BROWSER_REMOVE: {
+        const ServiceId service{QString::fromUtf8(name), keyOf(face, protocol)};
+        self->services_.erase(service);
+        self->silent_.erase(service);
+        self->events_.serviceLost(service.first, service.second);
         break;
+    }
     case AVAHI_BROWSER_FAILURE:
     case AVAHI_BROWSER_ALL_FOR_NOW:
     case AVAHI_BROWSER_CACHE_EXHAUSTED:
         break;
+    }
+}
+
+void AvahiDiscovery::resolve(AvahiIfIndex face, AvahiProtocol protocol, const char* name, const char* type,
+                             const char* domain)
+{
+    // The resolver frees itself in its callback. Addresses of the family it was seen over.
+    avahi_service_resolver_new(client_, face, protocol, name, type, domain, protocol, AvahiLookupFlags(0),
+                               &AvahiDiscovery::resolved, this);
+}
+
+void AvahiDiscovery::recheck()
+{
+    // The daemon answers a new resolver from its cache, and keeps a service whose host went
+    // silent for as long as its pointer record lives (an hour and more), so each one is asked
+    // on the link itself.
+    for (const auto& [id, service] : services_) {
+        if (!probing_.insert(id).second)
+            continue;
+        const ServiceId key = id;
+        auto* probe = new ServiceProbe(service.name, service.type, service.domain, service.face,
+                                       service.protocol == AVAHI_PROTO_INET6, this);
+        probe->start([this, key, probe](bool answered) {
+            probe->deleteLater();
+            probed(key, answered);
+        });
+    }
+}
+
+void AvahiDiscovery::probed(const ServiceId& id, bool answered)
+{
+    probing_.erase(id);
+    const auto service = services_.find(id);
+    if (service == services_.end())
+        return;
+    const bool wasSilent = silent_.count(id) > 0;
+    if (answered && wasSilent) {
+        silent_.erase(id);
+        const Service& s = service->second;
+        if (running())
+            resolve(s.face, s.protocol, s.name.constData(), s.type.constData(), s.domain.constData());
+    } else if (!answered && !wasSilent) {
+        silent_.insert(id);
+        events_.serviceLost(id.first, id.second);
     }
 }
 

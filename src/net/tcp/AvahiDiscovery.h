@@ -9,6 +9,11 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
+
+#include <map>
+#include <set>
+#include <utility>
 
 namespace net {
 
@@ -23,6 +28,7 @@ public:
     void announce(const QString& name, quint16 port, const QString& version) override;
     void withdraw() override;
     void browse() override;
+    void recheck() override;
 
 private:
     static void clientChanged(AvahiClient* client, AvahiClientState state, void* self);
@@ -41,6 +47,8 @@ private:
     void publish();
     void startBrowser();
     void dropLookups();
+    void resolve(AvahiIfIndex face, AvahiProtocol protocol, const char* name, const char* type, const char* domain);
+    void probed(const std::pair<QString, QString>& service, bool answered);
 
     DiscoveryEvents& events_;
     AvahiQtPoll poll_;
@@ -53,6 +61,20 @@ private:
     quint16 port_ = 0;
     QByteArray txt_;
     bool browsing_ = false;
+
+    // A service as the browser reported it, by name and key, to ask again whether it answers.
+    struct Service {
+        AvahiIfIndex face;
+        AvahiProtocol protocol;
+        QByteArray name;
+        QByteArray type;
+        QByteArray domain;
+    };
+    using ServiceId = std::pair<QString, QString>;
+    std::map<ServiceId, Service> services_;
+    // Those reported lost because they did not answer, though the daemon still lists them.
+    std::set<ServiceId> silent_;
+    std::set<ServiceId> probing_;
 };
 
 }  // namespace net

@@ -23,6 +23,8 @@ public:
     void announce(const QString& name, quint16 port, const QString& version) override;
     void withdraw() override;
     void browse() override;
+    // The system's DNS-SD calls have no way past its cache: what it lists is what it reports.
+    void recheck() override {}
 
     struct Channel;
     struct Registration;
