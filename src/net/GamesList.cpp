@@ -73,6 +73,9 @@ void GamesList::setLanguage(const QString& languageCode)
 void GamesList::refresh()
 {
     const std::vector<FoundGame> games = games_.games();
+    // The list may change while it is open (a game that stopped answering leaves it): the
+    // keyboard stays on the entry it was on, or on the first.
+    const QString current = menu_->activeAction() ? menu_->activeAction()->data().toString() : QString();
     menu_->clear();
     // Two machines with the same name, one of which the network renamed ("gamebox #2"),
     // are told apart by their addresses in the entries themselves.
@@ -94,6 +97,12 @@ void GamesList::refresh()
     button_->setVisible(active_ && !games.empty());
     if (menu_->isVisible() && games.empty())
         menu_->hide();
+    if (menu_->isVisible()) {
+        const QList<QAction*> entries = menu_->actions();
+        const auto same = std::find_if(entries.begin(), entries.end(),
+                                       [&current](QAction* entry) { return entry->data().toString() == current; });
+        menu_->setActiveAction(same != entries.end() ? *same : entries.constFirst());
+    }
 }
 
 void GamesList::open()

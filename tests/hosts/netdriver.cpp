@@ -97,6 +97,7 @@ public:
                 {"games", games},
                 {"entries", entries},
                 {"entryTips", p.gamesList->menu()->toolTipsVisible()},
+                {"activeEntry", activeEntry()},
                 {"listButton", p.gamesList->button()->isVisible()},
                 {"listName", listName()},
                 {"announced", p.localGames.announcedName()},
@@ -175,6 +176,13 @@ public:
         }
         QCoreApplication::processEvents();
         return status();
+    }
+
+    // The open list's entry the keyboard is on.
+    QString activeEntry()
+    {
+        QMenu* menu = panel().gamesList->menu();
+        return menu->isVisible() && menu->activeAction() ? menu->activeAction()->data().toString() : QString();
     }
 
     // What a screen reader calls the list's button and the list.

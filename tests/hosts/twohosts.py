@@ -391,6 +391,8 @@ def unplugged_host(machines, player, figures):
         opened = time.monotonic()
         player.wait("the unplugged host gone", lambda s: HOSTS["a"]["name"] not in s["games"], 12)
         figures["unplugged host gone from the list"] = time.monotonic() - opened
+        # The list changed while open: the keyboard is still on an entry.
+        check(player.last["activeEntry"] == "Live Game", f"the open list's entry: {player.last['activeEntry']!r}")
         time.sleep(5)
         check("Live Game" in player.do("status")["games"], f"a live game left the list: {player.last['games']}")
         player.do("hidelist")
