@@ -82,6 +82,7 @@ public:
     // loadUp has become 1, or something else Timer1 shows may have changed: it ticks within
     // its interval, then rests until the next such change.
     void wakeTimer1();
+    net::IncomingChat& incomingChat() { return *incomingChat_; }
 
     QTabWidget* SSTab1 = nullptr;
     QTimer* Timer1 = nullptr;
