@@ -1,4 +1,5 @@
 #include "files/GameFile.h"
+#include "support/SparseFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,36 @@ void loadFile(benchmark::State& state, const QString& fileName)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+// Whatever a file holds, reading it may cost no more than this.
+constexpr long kLongLineGoalKiB = 4 * 1024;
+// The peak growth of each long-line reading that ran, for the verdict after the table; none
+// when the reading or its measurement failed.
+std::map<std::string, std::optional<long>> longLinePeaks;
+
+void readLongLines(benchmark::State& state, const std::string& name, const QString& fileName,
+                   files::ReadOutcome expected)
+{
+    const qint64 size = QFile(fileName).size();
+    longLinePeaks[name] = std::nullopt;
+    peakGrowthKiB(true);
+    for (auto _ : state) {
+        files::ReadResult result = files::readGameFile(fileName, false);
+        if (result.outcome != expected) {
+            state.SkipWithError("the file did not read as it should");
+            return;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    const long peak = peakGrowthKiB(false);
+    if (peak < 0) {
+        state.SkipWithError("this system does not tell the peak memory of a process");
+        return;
+    }
+    longLinePeaks[name] = peak;
+    state.counters["peak growth KiB"] = double(peak);
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
 void countInMemory(benchmark::State& state, const QByteArray& data)
 {
     for (auto _ : state)
@@ -221,6 +253,32 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("file/" + size + "/readGameFile").c_str(), loadFile, fileName)
             ->Unit(benchmark::kMillisecond);
     }
+    // Lines of hundreds of megabytes: each read must cost no more than a few megabytes.
+    constexpr qint64 k900MB = qint64(900) * 1024 * 1024;
+    const QByteArray head("\"Zorvane Game File\"\r\n\"Copyright 2001 Zorvane Team\"\r\n");
+    const QByteArray zeros12("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    const struct {
+        const char* name;
+        testing::TextsAndHoles parts;
+        files::ReadOutcome outcome;
+    } longLines[] = {
+        {"900MB on line 3", {{head + "1", k900MB}, {"\r\n" + zeros12, 0}}, files::ReadOutcome::Failure},
+        {"900MB in a block", {{head + "1\r\n2\r\n3", k900MB}, {"\r\n" + zeros12, 0}}, files::ReadOutcome::Failure},
+        {"NULs to just under 1GiB", {{QByteArray(), files::kMaxGameFileBytes - 1}}, files::ReadOutcome::Failure},
+        {"900MB on line 2", {{"h\r\n", k900MB}, {"\r\n1\r\n", 0}}, files::ReadOutcome::NotAGameFile},
+        {"900MB on line 1", {{"h", k900MB}, {"\r\n" + head.mid(21) + "1\r\n" + zeros12, 0}}, files::ReadOutcome::Values},
+    };
+    for (const auto& longLine : longLines) {
+        const QString fileName = dir.filePath(QStringLiteral("long-%1.zvn").arg(&longLine - longLines));
+        if (!testing::writeWithHoles(fileName, longLine.parts)) {
+            std::fprintf(stderr, "cannot write %s as a sparse file\n", qPrintable(fileName));
+            return 1;
+        }
+        const std::string name = std::string("long line/") + longLine.name + "/readGameFile";
+        benchmark::RegisterBenchmark(name.c_str(), readLongLines, name, fileName, longLine.outcome)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     // Kept alive for the whole run: the benchmarks refer to it.
     const int inMemoryMegabytes = smoke ? 2 : 20;
     const QByteArray inMemory = blocksOfSize(inMemoryMegabytes * 1024 * 1024, true);
@@ -250,5 +308,19 @@ int main(int argc, char** argv)
                 std::printf("%s: the reader takes %.2fx %s\n", size.c_str(), *found / *base, yardstick + 1);
         }
     }
-    return 0;
+    // Those filtered out never ran and are not in the list.
+    int verdict = 0;
+    for (const auto& [name, peak] : longLinePeaks) {
+        if (!peak) {
+            std::printf("%s: not measured\n", name.c_str());
+            verdict = 1;
+        } else if (*peak > kLongLineGoalKiB) {
+            std::printf("%s: peak growth %ld KiB, more than the goal of %ld KiB\n", name.c_str(), *peak,
+                        kLongLineGoalKiB);
+            verdict = 1;
+        }
+    }
+    if (verdict == 0 && !longLinePeaks.empty())
+        std::printf("long lines: every reading within %ld KiB of peak growth\n", kLongLineGoalKiB);
+    return verdict;
 }
