@@ -95,9 +95,15 @@ void frmMain::wireControls()
     connect(mnuPopOptions, &QAction::triggered, this, &frmMain::showOptions);
     connect(mnuViewStats, &QAction::triggered, this, &frmMain::clearStatistics);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::showAbout);
+    // Its check mark, its enabled state and its text in the current language.
+    connect(mnuHelpCheat, &QAction::changed, this, &frmMain::showCheatState);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuPopHelp, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(Picture7, &ui::Picture::DblClick, this, &frmMain::clearStatistics);
+    // One click as well: it is a button to assistive tools and the keyboard. The click that
+    // begins a double-click has done it; the window is disabled for the rest, or the clearing
+    // without asking is done again to the same end.
+    connect(Picture7, &ui::Picture::Click, this, &frmMain::clearStatistics);
     connect(Picture11, &ui::Picture::Click, this, &frmMain::moreStatistics);
     connect(Picture12, &ui::Picture::Click, this, &frmMain::lessStatistics);
 }
@@ -619,6 +625,7 @@ void frmMain::mnuHelpContents_Click()
         help_ = std::make_unique<help::htmlhelp>(*services_.prompter);
     // The help object completes the name to a full path; it is given the bare name each time.
     help_->CHMFile = QStringLiteral("zvn.chm");
+    help_->unreadableMessage = lang::text(lang::notices(keySL1).helpUnreadable);
     help_->HHDisplayContents(0);
 }
 

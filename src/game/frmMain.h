@@ -207,6 +207,9 @@ private:
     // The other side has left: frmMainLink.cpp.
     void otherPlayerLeft();
 
+    // The status bar and a screen reader follow Cheat: frmMainCheat.cpp.
+    void showCheatState();
+
     // The accessible side: frmMainAccessible.cpp.
     void markAccessible();
     void applyAccessibleLanguage();

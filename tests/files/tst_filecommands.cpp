@@ -369,6 +369,8 @@ void tst_filecommands::valueNoCounterHoldsRefusesTheFile()
             drop(*window, {game});
     }
     frmMain& w = *window;
+    // A file named on the command line is read after the window's first frame.
+    QTRY_VERIFY(!fixture_->prompter.messages.isEmpty());
     const ui::MessageRequest& told = fixture_->prompter.messages.constLast();
     QCOMPARE(told.text, QStringLiteral("This file can not be used"));
     QCOMPARE(told.icon, ui::Icon::Exclamation);
@@ -467,6 +469,8 @@ void tst_filecommands::languageKeepsTheFileInTheTitle()
     };
 
     frmMain& w = start(path == QLatin1String("command line") ? game : QString());
+    if (path == QLatin1String("command line"))
+        QTRY_COMPARE(w.got_a_file, qint16(1));
     if (path == QLatin1String("Open") || path.endsWith(QLatin1String("after Open"))) {
         fixture_->prompter.files = {game};
         w.mnuFileOpen->trigger();
