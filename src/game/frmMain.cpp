@@ -122,6 +122,8 @@ void frmMain::load()
     doneSomething = 0;
     got_a_file = 0;
     playerMode = QStringLiteral("one");
+    // The game before any file command is the one New makes, in every language.
+    currentFile = QStringLiteral("Untitled");
 
     makeChanges();
     show();
@@ -408,11 +410,10 @@ void frmMain::applyLanguage()
         ichoz = text(c.ichozOnePlayer);
         cpuOr2p = text(c.cpuOr2pOnePlayer);
     }
-    if (c.currentFile)
-        currentFile = text(c.currentFile);
 
     frmCap = text(c.frmCap);
-    setWindowTitle(got_a_file != 0 ? frmCap + QStringLiteral(" -- ") + fileCommands_->cdbox.FileName : frmCap);
+    // The file open stays open and keeps its name, in the title too, whatever the language.
+    setWindowTitle(fileCommands_->caption());
     applyAccessibleLanguage();
 }
 
@@ -570,6 +571,7 @@ frmConnPanel& frmMain::connectionPanel()
     if (!panel_) {
         panel_ = std::make_unique<frmConnPanel>(*panelSide_);
         announcePanel(*panel_);
+        connect(panel_.get(), &frmConnPanel::otherSideLeft, this, &frmMain::otherPlayerLeft);
     }
     return *panel_;
 }
@@ -637,7 +639,7 @@ void frmMain::clearStatistics()
     // The user chose not to be asked: clear as the last confirmed choice says.
     if (dialog.newGame == 1) {
         Picture7->setToolTip(QStringLiteral("Close current game"));
-        setWindowTitle(frmCap);
+        fileCommands_->showCaptionWithoutFile();
         fileCommands_->cdbox.FileName.clear();
     } else {
         Picture7->setToolTip(QStringLiteral("Clear current game"));
@@ -679,8 +681,11 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (doneSomething != 0 && fileCommands_->savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
-        saveGame();
+    // A save asked for that did not happen keeps the program running with the game.
+    if (doneSomething != 0 && !fileCommands_->offerToSave(ui::Buttons::YesNo)) {
+        event->ignore();
+        return;
+    }
     shutDown_ = true;
     if (panel_)
         panel_->wsTic.Close();
@@ -725,7 +730,9 @@ void frmMain::dropEvent(QDropEvent* event)
     event->accept();
     // Loaded once the drag is over, so that a prompt never holds up the program it came from.
     QTimer::singleShot(0, this, [this, names] {
-        for (const QString& name : names)
-            fileCommands_->OpenGameFile(name);
+        for (const QString& name : names) {
+            if (!fileCommands_->OpenGameFile(name))
+                break;
+        }
     });
 }
