@@ -62,6 +62,12 @@ void frmMain::markAccessible()
     // The statistics column is clipped by the narrow window rather than hidden.
     ui::accessible::followClipping(this);
     returnFocusToMoves();
+    // The menu closes as Cheat is chosen, and Orca says nothing of the new state.
+    connect(mnuHelpCheat, &QAction::triggered, this, [this](bool on) {
+        const lang::AccessibleSentences& words = sentencesIn(keySL1);
+        ui::announce(this, lang::text(on ? words.turnedOn : words.turnedOff)
+                               .arg(ui::withoutAccessMarkers(mnuHelpCheat->text())));
+    });
 }
 
 namespace {
@@ -179,8 +185,10 @@ void frmMain::announcePanel(frmConnPanel& panel)
                 last = state;
                 if (wasConnected)
                     ending = true;
-                // An end is spoken as the state it comes to rest in, not as "Closing".
-                if (state == connected || (ending && state != QLatin1String("Closing"))) {
+                // An end is spoken as the state it comes to rest in, not as "Closing"; Listen
+                // is heard by the state it brings.
+                if (state == connected || state == QLatin1String("Listening") ||
+                    (ending && state != QLatin1String("Closing"))) {
                     ending = false;
                     ui::announce(this, panel.lblState->shownText() + u' ' + state);
                 }
