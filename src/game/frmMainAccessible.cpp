@@ -82,7 +82,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == first_ && event->type() == QEvent::EnabledChange && first_->isEnabled())
+        // A one-player round disables and enables them too, with the focus left alone.
+        if (watched == first_ && event->type() == QEvent::EnabledChange && first_->isEnabled() &&
+            window_.isTwoPlayer())
             QTimer::singleShot(0, this, [this] { takeBack(); });
         return false;
     }

@@ -975,8 +975,11 @@ void tst_accessibility::answeredQuestionGivesTheFocusBack()
 void tst_accessibility::movesTakeTheFocusBackWhenEnabled()
 {
     frmMain& window = start(QStringLiteral("ENG"));
+    window.mnuView2p->trigger();
+    // The panel aside, as the other side's move comes while the user is in the main window.
+    window.connectionPanel().hide();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.isActiveWindow());
     ui::OptionButton* const moves[] = {window.Option1, window.Option2, window.Option3};
     window.Option2->setFocus();
     for (ui::OptionButton* move : moves)
