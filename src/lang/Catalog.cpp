@@ -254,10 +254,30 @@ constexpr Column kGerman{
 };
 
 constexpr std::array<Notices, 4> kNotices{{
-    {.otherPlayerLeft = "The other player has left the game."},
-    {.otherPlayerLeft = "El otro jugador ha abandonado la partida."},
-    {.otherPlayerLeft = "L'autre joueur a quitté la partie."},
-    {.otherPlayerLeft = "Der andere Spieler hat das Spiel verlassen."},
+    {
+        .otherPlayerLeft = "The other player has left the game.",
+        .cheatOn = "Cheat is on",
+        .cheatOff = "Cheat is off",
+        .helpUnreadable = "The help file %1 cannot be read.",
+    },
+    {
+        .otherPlayerLeft = "El otro jugador ha abandonado la partida.",
+        .cheatOn = "Trampa activada",
+        .cheatOff = "Trampa desactivada",
+        .helpUnreadable = "No se puede leer el archivo de ayuda %1.",
+    },
+    {
+        .otherPlayerLeft = "L'autre joueur a quitté la partie.",
+        .cheatOn = "Triche activée",
+        .cheatOff = "Triche désactivée",
+        .helpUnreadable = "Le fichier d'aide %1 ne peut pas être lu.",
+    },
+    {
+        .otherPlayerLeft = "Der andere Spieler hat das Spiel verlassen.",
+        .cheatOn = "Schummeln ist an",
+        .cheatOff = "Schummeln ist aus",
+        .helpUnreadable = "Die Hilfedatei %1 kann nicht gelesen werden.",
+    },
 }};
 
 }  // namespace

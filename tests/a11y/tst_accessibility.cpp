@@ -1050,11 +1050,16 @@ void tst_accessibility::chatMessageIsAnnouncedOnce()
     panel.SSTab1->setCurrentWidget(panel.txtOutgoing->parentWidget());
     panel.txtOutgoing->setFocus();
     QCOMPARE(QApplication::focusWidget(), panel.txtOutgoing);
+    // The activation's own focus events are delivered first: the message is shown only in a
+    // later turn of the event loop, which delivers them.
+    QTest::qWait(100);
+    QCOMPARE(QApplication::focusWidget(), panel.txtOutgoing);
     g_announced.clear();
     g_focused.clear();
     panel.incomingChat().peerSaid(QStringLiteral("Good luck,\r\nand have fun"));
     QCOMPARE(g_announced, QStringList{sentence});
-    QVERIFY(panel.txtIncoming->toPlainText().contains(QStringLiteral("[Player] Good luck,")));
+    // The box shows the other side's messages from the next turn of the event loop on.
+    QTRY_VERIFY(panel.txtIncoming->toPlainText().contains(QStringLiteral("[Player] Good luck,")));
     QCOMPARE(QApplication::focusWidget(), panel.txtOutgoing);
     QCOMPARE(g_focused.size(), 0);
     // Once: nothing more when the pause after it ends, and the user's own line is not read.
