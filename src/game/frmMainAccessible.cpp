@@ -62,12 +62,6 @@ void frmMain::markAccessible()
     // The statistics column is clipped by the narrow window rather than hidden.
     ui::accessible::followClipping(this);
     returnFocusToMoves();
-    // The menu closes as Cheat is chosen, and Orca says nothing of the new state.
-    connect(mnuHelpCheat, &QAction::triggered, this, [this](bool on) {
-        const lang::AccessibleSentences& words = sentencesIn(keySL1);
-        ui::announce(this, lang::text(on ? words.turnedOn : words.turnedOff)
-                               .arg(ui::withoutAccessMarkers(mnuHelpCheat->text())));
-    });
 }
 
 namespace {

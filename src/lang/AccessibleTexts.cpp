@@ -40,29 +40,21 @@ constexpr AccessibleColumn kGerman{
 constexpr AccessibleSentences kEnglishSentences{
     .peerSays = "Player says: %1",
     .moreLines = "%1 more lines",
-    .turnedOn = "%1 on",
-    .turnedOff = "%1 off",
 };
 
 constexpr AccessibleSentences kSpanishSentences{
     .peerSays = "Jugador dice: %1",
     .moreLines = "%1 líneas más",
-    .turnedOn = "%1 activado",
-    .turnedOff = "%1 desactivado",
 };
 
 constexpr AccessibleSentences kFrenchSentences{
     .peerSays = "Joueur dit : %1",
     .moreLines = "%1 lignes de plus",
-    .turnedOn = "%1 activé",
-    .turnedOff = "%1 désactivé",
 };
 
 constexpr AccessibleSentences kGermanSentences{
     .peerSays = "Spieler sagt: %1",
     .moreLines = "%1 weitere Zeilen",
-    .turnedOn = "%1 ein",
-    .turnedOff = "%1 aus",
 };
 
 template <typename Texts>

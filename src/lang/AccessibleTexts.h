@@ -28,9 +28,6 @@ struct AccessibleSentences {
     // The chat messages a flood brought while one was being heard, counted: %1 is their number,
     // two or more.
     const char* moreLines;
-    // A command turned on or off from its menu, where the menu closes on it: %1 is its name.
-    const char* turnedOn;
-    const char* turnedOff;
 };
 
 const AccessibleSentences& accessibleSentences(Language language);

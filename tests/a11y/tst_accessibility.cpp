@@ -198,8 +198,6 @@ private slots:
     void answeredQuestionGivesTheFocusBack();
     void movesTakeTheFocusBackWhenEnabled();
     void connectionEndIsAnnounced();
-    void cheatIsHeardTurningOnAndOff_data();
-    void cheatIsHeardTurningOnAndOff();
     void chatMessageIsAnnouncedOnce_data();
     void chatMessageIsAnnouncedOnce();
     void chatFloodIsSummarised();
@@ -989,28 +987,6 @@ void tst_accessibility::movesTakeTheFocusBackWhenEnabled()
     for (ui::OptionButton* move : moves)
         move->setEnabled(true);
     QTRY_COMPARE(QApplication::focusWidget(), window.Option1);
-}
-
-void tst_accessibility::cheatIsHeardTurningOnAndOff_data()
-{
-    QTest::addColumn<QString>("language");
-    QTest::addColumn<QStringList>("said");
-    QTest::newRow("ENG") << "ENG" << QStringList{"Cheat on", "Cheat off"};
-    QTest::newRow("ESP") << "ESP" << QStringList{QString::fromUtf8("Engaña activado"), QString::fromUtf8("Engaña desactivado")};
-    QTest::newRow("FRA") << "FRA" << QStringList{QString::fromUtf8("Tricher activé"), QString::fromUtf8("Tricher désactivé")};
-    QTest::newRow("DEU") << "DEU" << QStringList{"Plaudern ein", "Plaudern aus"};
-}
-
-void tst_accessibility::cheatIsHeardTurningOnAndOff()
-{
-    QFETCH(QString, language);
-    QFETCH(QStringList, said);
-    lang::writeSetting(QStringLiteral("cheatAllow"), QStringLiteral("CHT"));
-    frmMain& window = start(language);
-    QVERIFY(window.mnuHelpCheat->isEnabled());
-    window.mnuHelpCheat->trigger();
-    window.mnuHelpCheat->trigger();
-    QCOMPARE(g_announced, said);
 }
 
 void tst_accessibility::connectionEndIsAnnounced()
