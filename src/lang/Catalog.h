@@ -91,6 +91,19 @@ struct Column {
 
 const Column& column(Language language);
 
+// The connection panel's line that tells the host where a friend connects, or why nothing
+// outside can; "%1" and "%2" stand for addresses with their port.
+struct InviteColumn {
+    const char* connectsTo;
+    const char* connectsToEither;
+    const char* routerSilent;
+    const char* routerRefused;
+    const char* addressShared;
+    const char* copy;
+};
+
+const InviteColumn& inviteColumn(Language language);
+
 // Sentences the program adds beyond the designed texts, to say what has happened, what is on
 // that the window would not otherwise show, and what could not be done.
 struct Notices {

@@ -2,6 +2,7 @@
 
 #include "net/LinkWatch.h"
 #include "net/LocalGames.h"
+#include "net/RouterPort.h"
 #include "net/Winsock.h"
 #include "ui/Controls.h"
 
@@ -24,6 +25,7 @@ namespace net {
 class GameTable;
 class GamesList;
 class IncomingChat;
+class InviteLine;
 struct Command;
 }  // namespace net
 
@@ -56,6 +58,9 @@ public:
     // The games on the network, and this one's announcement while it listens.
     net::LocalGames localGames;
     net::GamesList* gamesList = nullptr;
+    // The router's forwarding of the port the host listens on, and the line that tells of it.
+    net::RouterPort routerPort;
+    net::InviteLine* inviteLine = nullptr;
 
     // Run once, at creation: tags, state names, the host role and this machine's address.
     void Initialize();
@@ -149,4 +154,6 @@ private:
     PeerBox notReady_;
     // On the host, the move it sent and whose result it waits for; 0 when it waits for none.
     qint16 awaitedResultFor_ = 0;
+    // The port the last fallback wrote into the port field.
+    QString fallbackPort_;
 };

@@ -65,6 +65,8 @@ class Session:
             "XDG_CACHE_HOME": os.path.join(home, "cache"),
             "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
             "LANG": "C.UTF-8",
+            # The host listens on this machine's own network: it asks no router there.
+            "ZORVANE_ASK_ROUTER": "0",
         }
         for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
             os.makedirs(self.env[key], mode=0o700, exist_ok=True)

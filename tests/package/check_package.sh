@@ -24,6 +24,7 @@ for path in \
     ./usr/share/doc/zorvane/changelog.gz \
     ./usr/share/doc/zorvane/copyright \
     ./usr/share/applications/org.zorvane.Zorvane.desktop \
+    ./usr/share/applications/org.zorvane.Zorvane.Invitation.desktop \
     ./usr/share/mime/packages/org.zorvane.Zorvane.xml \
     ./usr/share/metainfo/org.zorvane.Zorvane.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/org.zorvane.Zorvane.svg \
