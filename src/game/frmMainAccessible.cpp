@@ -76,7 +76,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == first_ && event->type() == QEvent::EnabledChange && first_->isEnabled())
+        // A one-player round disables and enables them too, with the focus left alone.
+        if (watched == first_ && event->type() == QEvent::EnabledChange && first_->isEnabled() &&
+            window_.isTwoPlayer())
             QTimer::singleShot(0, this, [this] { takeBack(); });
         return false;
     }
@@ -179,8 +181,10 @@ void frmMain::announcePanel(frmConnPanel& panel)
                 last = state;
                 if (wasConnected)
                     ending = true;
-                // An end is spoken as the state it comes to rest in, not as "Closing".
-                if (state == connected || (ending && state != QLatin1String("Closing"))) {
+                // An end is spoken as the state it comes to rest in, not as "Closing"; Listen
+                // is heard by the state it brings.
+                if (state == connected || state == QLatin1String("Listening") ||
+                    (ending && state != QLatin1String("Closing"))) {
                     ending = false;
                     ui::announce(this, panel.lblState->shownText() + u' ' + state);
                 }
