@@ -153,17 +153,11 @@ void frmMain::moveClick(qint16 move)
     rewrite(played(move));
 
     if (isTwoPlayer()) {
-        frmConnPanel& panel = connectionPanel();
-        Command2->setText(QStringLiteral("Wait..."));
-        if (panel.vConnectMode == 0) {
-            // The host only sends its move; the round is resolved when the player's result
-            // code comes back.
-            static const QString kMoveWords[] = {QStringLiteral("rock"), QStringLiteral("paper"),
-                                                 QStringLiteral("scissors")};
-            panel.SendCommand(kMoveWords[move - 1]);
+        // The round says whether it resolves now and against which move.
+        const std::optional<qint16> theirs = connectionPanel().match.moveMade(move);
+        if (!theirs)
             return;
-        }
-        opponent = panel.newMyZVN;
+        opponent = *theirs;
     }
     myPick(move, opponent);
 }
@@ -230,16 +224,8 @@ void frmMain::myPick(qint16 yours, qint16 mine)
         button->setEnabled(!isTwoPlayer());
         button->setValue(false);
     }
-    if (!isTwoPlayer()) {
-        announceRound();
-        return;
-    }
-    // The player tells the host how the round went; the host invites the next game.
-    frmConnPanel& panel = connectionPanel();
-    if (panel.vConnectMode == 1)
-        panel.SendCommand(hostWin);
-    else
-        Command2->setText(QStringLiteral("New Game..."));
+    if (isTwoPlayer())
+        connectionPanel().match.roundResolved(yours, mine);
     announceRound();
 }
 
@@ -592,10 +578,8 @@ void frmMain::raiseLoadUp()
 
 void frmMain::Command2_Click()
 {
-    // The player's button invites nothing; the host's asks for a new game whatever it reads.
-    if (!panel_ || panel_->vConnectMode == 1)
-        return;
-    panel_->SendCommand(QStringLiteral("newgame"));
+    if (panel_)
+        panel_->match.newGameClicked();
 }
 
 bool frmMain::saveGame() { return fileCommands_->Save(); }

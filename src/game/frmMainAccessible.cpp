@@ -107,17 +107,16 @@ void frmMain::announceTurn()
 // and a connection ended are spoken, wherever the focus is; the passing states are not.
 void frmMain::announceConnectionStates(frmConnPanel& panel)
 {
-    connect(panel.txtState, &QLineEdit::textChanged, this,
-            [this, &panel, last = QString(), ending = false](const QString& state) mutable {
-                const QString connected = QStringLiteral("Connected");
-                const bool wasConnected = last == connected;
+    connect(&panel, &frmConnPanel::stateShown, this,
+            [this, &panel, last = qint16(-1), ending = false](qint16 state) mutable {
+                const bool wasConnected = last == net::sckConnected;
                 last = state;
                 if (wasConnected)
                     ending = true;
                 // An end is spoken as the state it comes to rest in, not as "Closing".
-                if (state == connected || (ending && state != QLatin1String("Closing"))) {
+                if (state == net::sckConnected || (ending && state != net::sckClosing)) {
                     ending = false;
-                    ui::announce(this, panel.lblState->shownText() + u' ' + state);
+                    ui::announce(this, panel.lblState->shownText() + u' ' + panel.txtState->text());
                 }
             });
 }

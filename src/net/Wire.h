@@ -63,6 +63,11 @@ struct ResultMoves {
     qint16 opponentMove;
 };
 
+// The word of a command as the plain protocol writes it: "newgame", "newYes", "newNo", the
+// move words, and for a result the code of the side whose move is ownMove and whose
+// opponent played opponentMove. Empty for no command.
+QString commandWord(const Command& command);
+
 // A result code names the sender's move and the sender's outcome; the receiver played the
 // other side of that round.
 std::optional<ResultMoves> movesOfResult(QStringView code);

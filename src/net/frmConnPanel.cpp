@@ -59,7 +59,6 @@ int languageIndex(const QString& code)
     return -1;
 }
 
-const QString kYourTurn = QStringLiteral("It is now your turn...");
 const QString kPortReminder = QStringLiteral(
     "Remember, if you change the number of your IP socket, be sure that your opponent is using the same socket.");
 const QString kNewGameQuestion = QStringLiteral("The host has requested a new game.\r\nAre you ready to play?");
@@ -70,7 +69,7 @@ const QString kHidePort = QStringLiteral("«");
 
 }  // namespace
 
-frmConnPanel::frmConnPanel(net::GameTable& table) : QDialog(nullptr), table_(table)
+frmConnPanel::frmConnPanel(net::GameTable& table) : QDialog(nullptr), match(wsTic, table, *this), table_(table)
 {
     setObjectName(QStringLiteral("frmConnPanel"));
     // Fixed border, a title but no control box: the user cannot close the panel.
@@ -92,7 +91,10 @@ frmConnPanel::frmConnPanel(net::GameTable& table) : QDialog(nullptr), table_(tab
     wsTic.setObjectName(QStringLiteral("wsTic"));
     connect(&wsTic, &net::Winsock::ConnectionRequest, this, &frmConnPanel::wsTic_ConnectionRequest);
     connect(&wsTic, &net::Winsock::DataArrival, this, &frmConnPanel::wsTic_DataArrival);
-    connect(&wsTic, &net::Winsock::StateChanged, this, &frmConnPanel::wakeTimer1);
+    connect(&wsTic, &net::Winsock::StateChanged, this, [this] {
+        match.linkChanged();
+        wakeTimer1();
+    });
 
     Initialize();
 
@@ -286,74 +288,35 @@ void frmConnPanel::GetConnectState()
 {
     const qint16 state = wsTic.State();
     const QString name = state >= 0 && size_t(state) < StateNames.size() ? StateNames[size_t(state)] : QString();
+    cmdSend->setEnabled(state == net::Winsock::sckConnected);
     // Rewritten only when it changes.
-    if (txtState->text() != name)
+    if (txtState->text() != name) {
         txtState->setText(name);
-    cmdSend->setEnabled(txtState->text() == QLatin1String("Connected"));
-}
-
-void frmConnPanel::Enable2p()
-{
-    for (ui::OptionButton* button : table_.moveButtons()) {
-        button->setEnabled(true);
-        button->setValue(false);
+        emit stateShown(state);
     }
 }
 
-void frmConnPanel::SendCommand(const QString& sData)
+void frmConnPanel::Enable2p() { table_.setMovesEnabled(true); }
+
+void frmConnPanel::SendCommand(const QString& sData) { match.SendCommand(sData); }
+
+void frmConnPanel::SendMessage(const QString& sData) { match.sendChat(sData); }
+
+void frmConnPanel::GameCmd(const QString& sCmd) { match.GameCmd(sCmd); }
+
+void frmConnPanel::askNewGame()
 {
-    if (vConnectMode == 0) {
-        // The host's own move is what the player's result code must answer; a new game
-        // forgets it.
-        const net::Command command = net::parseCommand(sData);
-        if (command.kind == net::CommandKind::Move)
-            awaitedResultFor_ = command.move;
-        else if (command.kind == net::CommandKind::NewGame)
-            awaitedResultFor_ = 0;
-    }
-    wsTic.SendData(CommandTag + sData);
+    // The question leaves the panel usable: its Close takes the question away, so a peer
+    // that asks again the moment it is answered cannot hold the user in it.
+    raisePeerBox(newGame_, {kNewGameQuestion, table_.frmCap(), ui::Icon::Question, ui::Buttons::YesNo},
+                 [this](ui::Answer answer) { match.answerNewGame(answer == ui::Answer::Yes); });
 }
 
-void frmConnPanel::SendMessage(const QString& sData) { wsTic.SendData(MessageTag + sData); }
-
-void frmConnPanel::GameCmd(const QString& sCmd) { act(net::parseCommand(sCmd)); }
-
-void frmConnPanel::act(const net::Command& command)
+void frmConnPanel::tellNotReady()
 {
-    using net::CommandKind;
-    switch (command.kind) {
-    case CommandKind::NewGame:
-        // The question leaves the panel usable: its Close takes the question away, so a peer
-        // that asks again the moment it is answered cannot hold the user in it.
-        raisePeerBox(newGame_, {kNewGameQuestion, table_.frmCap(), ui::Icon::Question, ui::Buttons::YesNo},
-                     [this](ui::Answer answer) { answerNewGame(answer); });
-        break;
-    case CommandKind::NewYes:
-        table_.ClearGameArea();
-        table_.setLabel2(kYourTurn);
-        break;
-    case CommandKind::NewNo:
-        // Like the question: a peer that repeats "newno" can neither pile the boxes up nor
-        // hold the user in them, one after another.
-        raisePeerBox(notReady_, {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok}, {});
-        break;
-    case CommandKind::Move:
-        table_.setLabel2(kYourTurn);
-        newMyZVN = command.move;
-        table_.setCommand2Caption(QStringLiteral("Go..."));
-        Enable2p();
-        break;
-    case CommandKind::Result:
-        // Only a host that has moved waits for a result, and only for one that answers the
-        // move it made: any other code would count a round nobody played.
-        if (vConnectMode != 0 || awaitedResultFor_ == 0 || command.ownMove != awaitedResultFor_)
-            return;
-        awaitedResultFor_ = 0;
-        table_.myPick(command.ownMove, command.opponentMove);
-        break;
-    case CommandKind::None:
-        break;
-    }
+    // Like the question: a peer that repeats "newno" can neither pile the boxes up nor
+    // hold the user in them, one after another.
+    raisePeerBox(notReady_, {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok}, {});
 }
 
 void frmConnPanel::PeerBox::takeAway()
@@ -383,28 +346,12 @@ void frmConnPanel::raisePeerBox(PeerBox& box, const ui::MessageRequest& request,
         box.question = std::move(question);
 }
 
-void frmConnPanel::answerNewGame(ui::Answer answer)
-{
-    onewgame = answer == ui::Answer::Yes ? 6 : 7;
-    if (answer == ui::Answer::Yes) {
-        table_.ClearGameArea();
-        for (ui::OptionButton* button : table_.moveButtons()) {
-            button->setEnabled(false);
-            button->setValue(false);
-        }
-        SendCommand(QStringLiteral("newYes"));
-    } else {
-        SendCommand(QStringLiteral("newNo"));
-    }
-}
-
 void frmConnPanel::optMode_Click(int index)
 {
     wsTic.Close();
     if (index == vConnectMode)
         return;
-    vConnectMode = index;
-    awaitedResultFor_ = 0;
+    match.setRole(index);
     const int language = languageIndex(table_.keySL1());
     if (index == 1) {
         for (ui::OptionButton* button : table_.moveButtons())
@@ -477,45 +424,7 @@ void frmConnPanel::wsTic_ConnectionRequest(qint32 requestId)
     wsTic.Accept(requestId);
 }
 
-void frmConnPanel::wsTic_DataArrival(qint64)
-{
-    QString received;
-    wsTic.GetData(received);
-    std::vector<net::Command> commands;
-    for (const net::Arrival& arrival : net::splitArrivals(received, CommandTag, MessageTag)) {
-        switch (arrival.kind) {
-        case net::ArrivalKind::Command:
-            if (const net::Command command = net::parseCommand(arrival.payload); command.kind != net::CommandKind::None)
-                commands.push_back(command);
-            break;
-        case net::ArrivalKind::Message:
-            addIncoming(net::chatEntry(u"[Player] ", net::shownPeerText(arrival.payload), true));
-            break;
-        case net::ArrivalKind::Dropped:
-            break;
-        }
-    }
-    if (commands.empty())
-        return;
-    // A command may ask its user a question. It runs once this handler has returned, so
-    // that what arrives while the question is open is taken, one arrival at a time.
-    // A box about a connection that has ended by then is not opened at all.
-    QMetaObject::invokeMethod(
-        this,
-        [this, commands = std::move(commands), arrivedOn = wsTic.closeCount()] {
-            QPointer<frmConnPanel> self(this);
-            for (const net::Command& command : commands) {
-                if (!self)
-                    return;
-                const bool opensABox =
-                    command.kind == net::CommandKind::NewGame || command.kind == net::CommandKind::NewNo;
-                if (opensABox && (wsTic.State() != net::Winsock::sckConnected || wsTic.closeCount() != arrivedOn))
-                    continue;
-                act(command);
-            }
-        },
-        Qt::QueuedConnection);
-}
+void frmConnPanel::wsTic_DataArrival(qint64) { match.bytesArrived(wsTic.TakeBytes()); }
 
 void frmConnPanel::addIncoming(const QString& entry)
 {
@@ -553,8 +462,10 @@ void frmConnPanel::cmdSend_Click()
 {
     txtOutgoing->setFocus();
     const QString text = outgoingText();
+    // Text too long for the protocol spoken stays in the box, and the round says why.
+    if (!match.sendChat(text))
+        return;
     addIncoming(net::chatEntry(u"[You] ", text, false));
-    SendMessage(text);
     txtOutgoing->clear();
 }
 
@@ -632,7 +543,10 @@ void frmConnPanel::followSocket()
     else if (state != net::Winsock::sckListening && state != net::Winsock::sckConnectionPending)
         localGames.followListening(false, 0, QString());
 
-    const QString why = net::failureText(wsTic.LastFailure(), table_.keySL1());
+    // While connected: the protocol spoken; otherwise why the last attempt failed.
+    QString why = match.protocolDescription();
+    if (why.isEmpty())
+        why = net::failureText(wsTic.LastFailure(), table_.keySL1());
     if (txtState->toolTip() != why) {
         txtState->setToolTip(why);
         txtState->setAccessibleDescription(why);

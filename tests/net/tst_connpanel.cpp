@@ -1,6 +1,7 @@
 #include "net/GameTable.h"
 #include "net/Wire.h"
 #include "net/frmConnPanel.h"
+#include "support/Greeting.h"
 #include "support/TestSupport.h"
 #include "ui/Twips.h"
 
@@ -152,14 +153,18 @@ struct RawPeer {
     QTcpSocket peer;
     QSignalSpy arrivals{&host.panel.wsTic, &Winsock::DataArrival};
 
+    // An older copy: it hears the greeting, answers none, and the panel speaks as it does.
     bool connect()
     {
+        host.panel.match.setWaits(50, 60000);
         const quint16 port = host.listen();
         peer.connectToHost(QHostAddress::LocalHost, port);
         return QTest::qWaitFor([this] {
-            return peer.state() == QAbstractSocket::ConnectedState &&
-                   host.panel.wsTic.State() == Winsock::sckConnected;
-        });
+                   return peer.state() == QAbstractSocket::ConnectedState &&
+                          host.panel.wsTic.State() == Winsock::sckConnected;
+               }) &&
+               testing::readGreeting(peer) &&
+               QTest::qWaitFor([this] { return host.panel.match.protocol() == net::Protocol::Plain; });
     }
 
     // Writes one arrival and waits until the panel has taken it and acted on it.
@@ -1117,8 +1122,12 @@ void tst_connpanel::newGameAnswers()
 void tst_connpanel::gameAcrossTwoPanels()
 {
     Side host, player;
+    // The player an older copy: the words of the plain protocol.
+    host.panel.match.setWaits(50, 60000);
+    player.panel.match.setGreets(false);
     player.connectTo(host.listen());
     QTRY_VERIFY(host.connected() && player.connected());
+    QTRY_COMPARE(host.panel.match.protocol(), net::Protocol::Plain);
     player.table.scripted.answers = {ui::Answer::Yes, ui::Answer::No};
 
     host.panel.SendCommand(QStringLiteral("newgame"));
@@ -1248,8 +1257,15 @@ void tst_connpanel::resultsCountOnlyForTheAwaitedMove_data()
                                                                 << QList<int>{3, 1};
     QTest::newRow("host on paper: a contradicting code is dropped") << 0 << Codes{"paper"} << Codes{"stie", "pwin"}
                                                                      << QList<int>{};
-    QTest::newRow("last move counts") << 0 << Codes{"rock", "paper"} << Codes{"pwin", "rlose"} << QList<int>{2, 1};
-    QTest::newRow("new game forgets the move") << 0 << Codes{"rock", "newgame"} << Codes{"pwin"} << QList<int>{};
+    // A player may answer a move before the next one reaches it, and counts each it answered.
+    QTest::newRow("each move answered once") << 0 << Codes{"rock", "paper"} << Codes{"pwin", "rlose", "pwin"}
+                                             << QList<int>{1, 2, 2, 1};
+    // One that saw both before it moved answers the newest; the older one is never answered.
+    QTest::newRow("the newest answered") << 0 << Codes{"rock", "paper"} << Codes{"rlose", "pwin"} << QList<int>{2, 1};
+    // The player sent its code before it read the question: it counted that round.
+    QTest::newRow("a code ahead of the new game") << 0 << Codes{"rock", "newgame"} << Codes{"pwin"} << QList<int>{1, 2};
+    QTest::newRow("the Yes forgets the move") << 0 << Codes{"rock", "newgame"} << Codes{"newYes", "pwin"}
+                                              << QList<int>{};
     QTest::newRow("new game, then a move") << 0 << Codes{"newgame", "scissors"} << Codes{"stie"} << QList<int>{3, 3};
 }
 
