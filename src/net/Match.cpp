@@ -375,7 +375,7 @@ void Match::readPlain(QByteArrayView bytes)
                 commands.push_back(command);
             break;
         case ArrivalKind::Message:
-            panel_.showIncoming(chatEntry(u"[Player] ", shownPeerText(arrival.payload), true));
+            panel_.peerSaid(arrival.payload);
             break;
         case ArrivalKind::Dropped:
             break;
@@ -460,7 +460,7 @@ void Match::readFramed(QByteArrayView bytes)
         }
         Message message = decodeMessage(frame.payload);
         if (message.kind == MessageKind::Chat)
-            panel_.showIncoming(chatEntry(u"[Player] ", shownPeerText(message.text), true));
+            panel_.peerSaid(message.text);
         else
             messages.push_back(std::move(message));
     }
@@ -586,7 +586,7 @@ void Match::tell(const char* lang::MatchTexts::*which)
 {
     const lang::MatchTexts& texts = matchTexts(table_);
     // U+25CF starts no line a peer's text can: every line of theirs is tagged or indented.
-    panel_.showIncoming(QStringLiteral("\r\n\u25CF ") + lang::text(texts.*which) + QStringLiteral("\r\n"));
+    panel_.note(QStringLiteral("\r\n\u25CF ") + lang::text(texts.*which) + QStringLiteral("\r\n"));
 }
 
 }  // namespace net

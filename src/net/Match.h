@@ -49,8 +49,10 @@ protected:
 // What the match shows on the connection panel.
 class RoundPanel {
 public:
-    // A whole entry for the incoming chat box.
-    virtual void showIncoming(const QString& entry) = 0;
+    // The other side's chat text, as it arrived.
+    virtual void peerSaid(const QString& text) = 0;
+    // A whole entry of the program's own for the incoming chat box.
+    virtual void note(const QString& entry) = 0;
     // The host asks for a new game; the panel answers through Match::answerNewGame.
     virtual void askNewGame() = 0;
     virtual void tellNotReady() = 0;

@@ -3,6 +3,7 @@
 #include "net/GameTable.h"
 #include "net/GamesList.h"
 #include "net/HostText.h"
+#include "net/IncomingChat.h"
 #include "net/ListenPort.h"
 #include "net/PanelNotes.h"
 #include "net/Wire.h"
@@ -15,12 +16,10 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTextBlock>
 #include <QTimer>
 
 #include <utility>
@@ -129,7 +128,7 @@ void frmConnPanel::buildControls()
         SSTab1, &QTabWidget::currentChanged, this,
         [this, chatPage] {
             if (SSTab1->currentWidget() == chatPage)
-                scrollIncomingToEnd();
+                incomingChat_->scrollToEnd();
         },
         Qt::QueuedConnection);
     pageStack_ = SSTab1->findChild<QStackedWidget*>();
@@ -211,10 +210,7 @@ void frmConnPanel::buildControls()
 
     lblIncoming = label(QStringLiteral("lblIncoming"), chatPage, "Incoming Text", 345, 525, 3360, 255);
     txtIncoming = box(QStringLiteral("txtIncoming"), chatPage, 300, 810, 6405, 720);
-    txtIncoming->setReadOnly(true);
-    // Whatever a peer sends, the box holds a bounded history of plain text.
-    txtIncoming->setMaximumBlockCount(net::kChatHistoryLines);
-    txtIncoming->setUndoRedoEnabled(false);
+    incomingChat_ = new net::IncomingChat(*txtIncoming, this);
     lblOutgoing = label(QStringLiteral("lblOutgoing"), chatPage, "&Outgoing Text", 300, 1725, 2625, 255);
     txtOutgoing = box(QStringLiteral("txtOutgoing"), chatPage, 255, 2040, 4095, 375);
     txtOutgoing->installEventFilter(this);
@@ -303,6 +299,10 @@ void frmConnPanel::SendCommand(const QString& sData) { match.SendCommand(sData);
 void frmConnPanel::SendMessage(const QString& sData) { match.sendChat(sData); }
 
 void frmConnPanel::GameCmd(const QString& sCmd) { match.GameCmd(sCmd); }
+
+void frmConnPanel::peerSaid(const QString& text) { incomingChat_->peerSaid(text); }
+
+void frmConnPanel::note(const QString& entry) { incomingChat_->note(entry); }
 
 void frmConnPanel::askNewGame()
 {
@@ -426,29 +426,6 @@ void frmConnPanel::wsTic_ConnectionRequest(qint32 requestId)
 
 void frmConnPanel::wsTic_DataArrival(qint64) { match.bytesArrived(wsTic.TakeBytes()); }
 
-void frmConnPanel::addIncoming(const QString& entry)
-{
-    txtIncoming->moveCursor(QTextCursor::End);
-    txtIncoming->insertPlainText(net::boundedChatText(entry));
-    scrollIncomingToEnd();
-}
-
-void frmConnPanel::scrollIncomingToEnd()
-{
-    // The newest line of text at the bottom of the view, the earlier ones above it. Scrolled
-    // to its very end, the box would show the blank line an arrival ends with, and nothing
-    // else when it has room for one line only. The insertion point waits at the end of that
-    // line; the next entry moves it to the end again.
-    QTextBlock newest = txtIncoming->document()->lastBlock();
-    while (newest.isValid() && newest.length() <= 1 && newest.previous().isValid())
-        newest = newest.previous();
-    QTextCursor at(newest);
-    at.movePosition(QTextCursor::EndOfBlock);
-    txtIncoming->setTextCursor(at);
-    txtIncoming->verticalScrollBar()->setValue(0);
-    txtIncoming->ensureCursorVisible();
-}
-
 QString frmConnPanel::outgoingText() const
 {
     // The raw text keeps what was typed, no-break spaces included; its line breaks go out as CR LF.
@@ -465,7 +442,7 @@ void frmConnPanel::cmdSend_Click()
     // Text too long for the protocol spoken stays in the box, and the round says why.
     if (!match.sendChat(text))
         return;
-    addIncoming(net::chatEntry(u"[You] ", text, false));
+    incomingChat_->userSaid(text);
     txtOutgoing->clear();
 }
 
@@ -473,7 +450,7 @@ void frmConnPanel::cmdClear_Click() { txtOutgoing->clear(); }
 
 void frmConnPanel::cmdClearChat_Click()
 {
-    txtIncoming->clear();
+    incomingChat_->clear();
     txtOutgoing->setFocus();
 }
 
@@ -553,7 +530,7 @@ void frmConnPanel::followSocket()
     }
 
     if (linkWatch_.endedByOtherSide(state, wsTic.closeCount()))
-        addIncoming(net::peerLeftEntry(table_.keySL1()));
+        incomingChat_->note(net::peerLeftEntry(table_.keySL1()));
     // However the connection ended: the other side leaving, the link dying, a change of role
     // or of play mode.
     if (state != net::Winsock::sckConnected && (newGame_.open || notReady_.open))

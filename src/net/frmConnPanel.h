@@ -24,6 +24,7 @@ class QTimer;
 namespace net {
 class GameTable;
 class GamesList;
+class IncomingChat;
 struct Command;
 }  // namespace net
 
@@ -121,14 +122,13 @@ private:
     void applyPanelCaptions(int language);
     void applyRoleCaptions(int language, bool host);
     void raisePeerBox(PeerBox& box, const ui::MessageRequest& request, std::function<void(ui::Answer)> answered);
-    void showIncoming(const QString& entry) override { addIncoming(entry); }
+    void peerSaid(const QString& text) override;
+    void note(const QString& entry) override;
     void askNewGame() override;
     void tellNotReady() override;
     void protocolChanged() override { wakeTimer1(); }
     // The boxes the other side's commands opened, taken away unanswered with their connection.
     void takeAwayPeerBoxes();
-    void addIncoming(const QString& entry);
-    void scrollIncomingToEnd();
     QString outgoingText() const;
     // What the panel shows beside the Part's own: the announcement, why the last attempt
     // failed, and that the other side has left.
@@ -146,6 +146,7 @@ private:
     QStackedWidget* pageStack_ = nullptr;
     bool besideOnce_ = false;
     net::LinkWatch linkWatch_;
+    net::IncomingChat* incomingChat_ = nullptr;
     // Whether the role button being pressed was already the chosen one.
     bool roleWasChosen_ = false;
     PeerBox newGame_;
