@@ -165,8 +165,6 @@ QByteArray greetingWord(QByteArrayView nonce)
 
 Opening openingAt(QByteArrayView bytes)
 {
-    // Eight bytes at least: a bare command tag, which a plain copy may send, is never held back.
-    constexpr qsizetype kShortest = 8;
     if (bytes.size() >= kSwitchWord.size() && bytes.startsWith(kSwitchWord))
         return {OpeningKind::Switch, kSwitchWord.size()};
     if (bytes.size() >= kGreetingLength && bytes.startsWith(kGreetingHead)) {
@@ -178,9 +176,8 @@ Opening openingAt(QByteArrayView bytes)
                     QByteArray::fromHex(hex.toByteArray())};
         return {};
     }
-    if (bytes.size() >= kShortest &&
-        ((bytes.size() < kSwitchWord.size() && agreesWith(bytes, kSwitchWord)) ||
-         (bytes.size() < kGreetingLength && agreesWith(bytes, kGreetingHead))))
+    if (!bytes.isEmpty() && ((bytes.size() < kSwitchWord.size() && agreesWith(bytes, kSwitchWord)) ||
+                             (bytes.size() < kGreetingLength && agreesWith(bytes, kGreetingHead))))
         return {OpeningKind::Incomplete};
     return {};
 }

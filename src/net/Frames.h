@@ -98,8 +98,8 @@ struct Opening {
     QByteArray nonce;
 };
 
-// Whether an arrival begins with an opening word: whole, cut short (Incomplete: wait for more),
-// or not at all.
+// Whether an arrival begins with an opening word: whole, cut short (Incomplete: the bytes so far
+// agree with one), or not at all.
 Opening openingAt(QByteArrayView bytes);
 
 }  // namespace net

@@ -19,6 +19,7 @@ constexpr int kGreetingMilliseconds = 2000;
 // is given up on.
 constexpr int kSwitchFactor = 5;
 constexpr int kAnswerMilliseconds = 60 * 1000;
+constexpr size_t kUnansweredKept = 64;
 
 const QString kYourTurn = QStringLiteral("It is now your turn...");
 
@@ -99,13 +100,13 @@ void Match::connectionDown()
 {
     up_ = false;
     protocol_ = Protocol::Unsettled;
-    greetingSent_ = heardGreeting_ = switchSent_ = peerSwitched_ = false;
+    greetingSent_ = heardGreeting_ = switchSent_ = peerSwitched_ = heardAnything_ = false;
     greetingWait_.stop();
     held_.clear();
     frames_ = FrameReader();
     openingPiece_.clear();
     forgetRound();
-    asked_ = false;
+    asked_ = 0;
     unanswered_.clear();
     moveInHand_ = false;
     panel_.protocolChanged();
@@ -139,7 +140,7 @@ void Match::setRole(qint32 mode)
 {
     vConnectMode = mode;
     forgetRound();
-    asked_ = false;
+    asked_ = 0;
     unanswered_.clear();
     moveInHand_ = false;
 }
@@ -209,11 +210,10 @@ void Match::answerNewGame(bool yes)
     }
     table_.ClearGameArea();
     table_.setMovesEnabled(false);
+    // The plain host keeps every move it sent until a code answers it, so forgetting one here
+    // costs nothing; a promise in frames stays open on both sides, and a move already sent
+    // still waits for its reveal.
     moveInHand_ = false;
-    // A move already sent still waits for its reveal: the host resolves it before it reads
-    // this Yes, which follows it on the wire.
-    if (stage_ == Stage::Choosing)
-        stage_ = Stage::Idle;
     command({CommandKind::NewYes});
 }
 
@@ -243,10 +243,14 @@ void Match::SendCommand(const QString& word)
         hostMovedFramed(parsed.move);
         return;
     }
-    if (vConnectMode == 0 && parsed.kind == CommandKind::Move)
+    if (vConnectMode == 0 && parsed.kind == CommandKind::Move) {
         unanswered_.push_back(parsed.move);
+        // A host that moves again and again after Clear, unanswered, holds only its newest.
+        if (unanswered_.size() > kUnansweredKept)
+            unanswered_.pop_front();
+    }
     if (parsed.kind == CommandKind::NewGame)
-        asked_ = true;
+        ++asked_;
     send(parsed, word);
 }
 
@@ -315,16 +319,34 @@ void Match::bytesArrived(const QByteArray& bytes)
         readFramed(bytes);
         return;
     }
-    const QByteArray data = openingPiece_.isEmpty() ? bytes : std::exchange(openingPiece_, {}) + bytes;
-    QByteArrayView rest = data;
+    if (!openingPiece_.isEmpty()) {
+        const QByteArray joined = openingPiece_ + bytes;
+        if (openingAt(joined).kind != OpeningKind::None) {
+            openingPiece_.clear();
+            takeArrival(joined);
+            return;
+        }
+        // It was no opening after all: the piece is read as the arrival it was.
+        readPlain(std::exchange(openingPiece_, {}));
+    }
+    takeArrival(bytes);
+}
+
+void Match::takeArrival(QByteArrayView rest)
+{
     while (!rest.isEmpty()) {
         const Opening opening = openingAt(rest);
         if (opening.kind == OpeningKind::None)
             break;
         if (opening.kind == OpeningKind::Incomplete) {
+            // Only where an opening word may stand: the first bytes of a connection (the
+            // greeting), and after the greeting (the switch).
+            if (heardAnything_ && !heardGreeting_)
+                break;
             openingPiece_ = rest.toByteArray();
             return;
         }
+        heardAnything_ = true;
         rest = rest.sliced(opening.length);
         takeOpening(opening);
         if (peerSwitched_) {
@@ -332,8 +354,10 @@ void Match::bytesArrived(const QByteArray& bytes)
             return;
         }
     }
-    if (!rest.isEmpty())
-        readPlain(rest);
+    if (rest.isEmpty())
+        return;
+    heardAnything_ = true;
+    readPlain(rest);
 }
 
 void Match::takeOpening(const Opening& opening)
@@ -413,14 +437,12 @@ void Match::actPlain(const Command& command)
         panel_.askNewGame();
         break;
     case CommandKind::NewYes:
-        // A result already on its way came before this Yes; anything later answers no move.
-        asked_ = false;
-        unanswered_.clear();
+        // The moves sent still wait for their codes: the player may have had one of them in
+        // hand before it answered, or receive it after, and counts it when it plays it.
         table_.ClearGameArea();
         table_.setLabel2(kYourTurn);
         break;
     case CommandKind::NewNo:
-        asked_ = false;
         panel_.tellNotReady();
         break;
     case CommandKind::Move:
@@ -489,17 +511,19 @@ void Match::actFramed(const Message& message)
         panel_.askNewGame();
         return;
     case MessageKind::NewYes:
-        if (!host || !asked_)
+        if (!host || asked_ == 0)
             return broken();
-        asked_ = false;
-        forgetRound();
+        --asked_;
+        // A promise still open stays: the player may have had it before it answered, or
+        // receive it after, and may still answer it. The host's next move replaces it.
+        answerWait_.stop();
         table_.ClearGameArea();
         table_.setLabel2(kYourTurn);
         return;
     case MessageKind::NewNo:
-        if (!host || !asked_)
+        if (!host || asked_ == 0)
             return broken();
-        asked_ = false;
+        --asked_;
         panel_.tellNotReady();
         return;
     case MessageKind::Commit:

@@ -138,6 +138,7 @@ private:
     void flushHeld();
     void sendPlain(const Command& command);
     void sendFramed(const Message& message);
+    void takeArrival(QByteArrayView bytes);
     void readPlain(QByteArrayView bytes);
     void readFramed(QByteArrayView bytes);
     void takeOpening(const Opening& opening);
@@ -167,6 +168,7 @@ private:
     bool heardGreeting_ = false;
     bool switchSent_ = false;
     bool peerSwitched_ = false;
+    bool heardAnything_ = false;
     QByteArray ownNonce_;
     int greetingMilliseconds_;
     QTimer greetingWait_;
@@ -195,7 +197,9 @@ private:
     qint16 ownMove_ = 0;
     QByteArray nonce_;
     QByteArray promise_;
-    bool asked_ = false;
+    // Host: new games asked and not yet answered. The player's panel shows one question at a
+    // time, so it may answer fewer; never more.
+    int asked_ = 0;
     // The user has been told that the round did not count, and nothing valid came since.
     bool told_ = false;
 };

@@ -1,5 +1,7 @@
 // One side of a two-player game played over a lossy link: a real main window, driven through
-// its buttons, playing rounds with a chat line sent right after every move. The host writes
+// its buttons, playing rounds with a chat line sent right before and right after every move
+// (only after it when the player is an older copy, LOSSY_PLAIN=1: a chat line and a command
+// close together may reach an older copy as one arrival, which it takes as one message). The host writes
 // its table after every round to a file, the player its own; lossy_link.sh compares them.
 #include "game/frmMain.h"
 #include "lang/Settings.h"
@@ -86,7 +88,13 @@ void checkChat(frmConnPanel& panel, const QString& speaker, int rounds)
     if (incoming.contains(QLatin1String("$$")))
         fail(QStringLiteral("a tag reached the chat box: a command was lost"));
     qsizetype at = 0;
+    const bool plain = qEnvironmentVariableIntValue("LOSSY_PLAIN") == 1;
     for (int round = 1; round <= rounds; ++round) {
+        if (!plain) {
+            at = incoming.indexOf(QStringLiteral("\n[Player] %1 moves in round %2\n").arg(speaker).arg(round), at);
+            if (at < 0)
+                fail(QStringLiteral("%1's line before the move of round %2 never arrived").arg(speaker).arg(round));
+        }
         at = incoming.indexOf(chatLine(speaker, round), at);
         if (at < 0)
             fail(QStringLiteral("%1's chat line of round %2 never arrived").arg(speaker).arg(round));
@@ -119,6 +127,9 @@ int main(int argc, char** argv)
     w.mnuView2p->trigger();
     frmConnPanel& panel = w.connectionPanel();
     shownPanel = &panel;
+    const bool plain = qEnvironmentVariableIntValue("LOSSY_PLAIN") == 1;
+    if (plain && !host)
+        panel.match.setGreets(false);
     panel.txtPort->setText(port);
     QRandomGenerator moves(host ? 20261 : 20262);
 
@@ -144,14 +155,16 @@ int main(int argc, char** argv)
     }
     waitFor([&] { return state(panel) == QLatin1String("Connected"); }, QStringLiteral("the player"));
 
-    // Each side moves and at once sends a chat line, so that a command and a chat line are
-    // on their way together; before the next step it waits for the other side's line, as
-    // a person would read it, so that the program never has more than that on its way.
+    // Each side moves with a chat line just before and just after, so that commands and chat
+    // lines are on their way together; before the next step it waits for the other side's
+    // line, as a person would read it.
     for (int round = 1; round <= rounds; ++round) {
         const int move = int(moves.bounded(1, 4));
         if (host) {
             click(w.Command2);
             waitFor([&] { return w.Label2->text() == kYourTurn; }, QStringLiteral("the answer of round %1").arg(round));
+            if (!plain)
+                say(panel, QStringLiteral("host moves in round %1").arg(round));
             click(moveButton(w, move));
             say(panel, QStringLiteral("host says round %1").arg(round));
             waitFor([&] { return w.Label14->text().toInt() == round; },
@@ -163,10 +176,13 @@ int main(int argc, char** argv)
                     QStringLiteral("the host's move of round %1").arg(round));
             waitFor([&] { return heard(panel, QStringLiteral("host"), round); },
                     QStringLiteral("the host's chat line of round %1").arg(round));
+            if (!plain)
+                say(panel, QStringLiteral("player moves in round %1").arg(round));
             click(moveButton(w, move));
             say(panel, QStringLiteral("player says round %1").arg(round));
-            if (w.Label14->text().toInt() != round)
-                fail(QStringLiteral("round %1 was not counted").arg(round));
+            // Resolved at once against an older host's move, on the host's reveal in frames.
+            waitFor([&] { return w.Label14->text().toInt() == round; },
+                    QStringLiteral("the count of round %1").arg(round));
         }
         log.write(QStringLiteral("%1 %2 %3 %4 %5\n")
                       .arg(round)
