@@ -10,9 +10,10 @@
 #include <optional>
 #include <vector>
 
-// What two copies of the game say to each other over their one TCP connection. A message is
-// a seven-character tag and its payload, with no terminator and no length: one arrival is
-// taken as one message. Pure protocol code; the connection panel calls it.
+// What two copies of the game say to each other over their one TCP connection when one of them
+// is an older copy (the plain protocol). A message is a seven-character tag and its payload,
+// with no terminator and no length: one arrival is taken as one message. Pure protocol code;
+// only the match (Match.h) reads and writes it.
 namespace net {
 
 inline constexpr qsizetype kTagLength = 7;

@@ -1,7 +1,10 @@
 // One side of a two-player game played over a lossy link: a real main window, driven through
 // its buttons, playing rounds with a chat line sent right before and right after every move
 // (only after it when the player is an older copy, LOSSY_PLAIN=1: a chat line and a command
-// close together may reach an older copy as one arrival, which it takes as one message). The host writes
+// close together may reach an older copy as one arrival, which it takes as one message).
+// To watch a game in real windows: LOSSY_LANGUAGE sets the interface language, LOSSY_CHAT_HOST
+// and LOSSY_CHAT_PLAYER are added to every chat line of that side, and LOSSY_LINGER_MS keeps
+// the windows open that long at the end. The host writes
 // its table after every round to a file, the player its own; lossy_link.sh compares them.
 #include "game/frmMain.h"
 #include "lang/Settings.h"
@@ -70,9 +73,11 @@ void say(frmConnPanel& panel, const QString& text)
 
 QString state(frmConnPanel& panel) { return panel.txtState->text(); }
 
+QString extraChat(const QString& speaker) { return qEnvironmentVariable(("LOSSY_CHAT_" + speaker.toUpper()).toLatin1()); }
+
 QString chatLine(const QString& speaker, int round)
 {
-    return QStringLiteral("\n[Player] %1 says round %2\n").arg(speaker).arg(round);
+    return QStringLiteral("\n[Player] %1 says round %2%3\n").arg(speaker).arg(round).arg(extraChat(speaker));
 }
 
 // Whether the other side's chat line of a round has been shown.
@@ -120,6 +125,8 @@ int main(int argc, char** argv)
 
     testing::TempEnvironment environment;
     lang::writeSetting(QStringLiteral("AssocCheck"), QStringLiteral("TRUE"));
+    if (qEnvironmentVariableIsSet("LOSSY_LANGUAGE"))
+        lang::writeSetting(QStringLiteral("startLang"), qEnvironmentVariable("LOSSY_LANGUAGE"));
     testing::MainWindowFixture fixture;
     for (int i = 0; i < rounds + 1; ++i)
         fixture.prompter.answers.push_back(ui::Answer::Yes);
@@ -166,7 +173,7 @@ int main(int argc, char** argv)
             if (!plain)
                 say(panel, QStringLiteral("host moves in round %1").arg(round));
             click(moveButton(w, move));
-            say(panel, QStringLiteral("host says round %1").arg(round));
+            say(panel, QStringLiteral("host says round %1").arg(round) + extraChat(QStringLiteral("host")));
             waitFor([&] { return w.Label14->text().toInt() == round; },
                     QStringLiteral("the result of round %1").arg(round));
             waitFor([&] { return heard(panel, QStringLiteral("player"), round); },
@@ -179,7 +186,7 @@ int main(int argc, char** argv)
             if (!plain)
                 say(panel, QStringLiteral("player moves in round %1").arg(round));
             click(moveButton(w, move));
-            say(panel, QStringLiteral("player says round %1").arg(round));
+            say(panel, QStringLiteral("player says round %1").arg(round) + extraChat(QStringLiteral("player")));
             // Resolved at once against an older host's move, on the host's reveal in frames.
             waitFor([&] { return w.Label14->text().toInt() == round; },
                     QStringLiteral("the count of round %1").arg(round));
@@ -194,6 +201,13 @@ int main(int argc, char** argv)
         log.flush();
     }
 
+    if (const int linger = qEnvironmentVariableIntValue("LOSSY_LINGER_MS")) {
+        panel.SSTab1->setCurrentIndex(1);
+        QElapsedTimer shown;
+        shown.start();
+        while (!shown.hasExpired(linger))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     if (host) {
         checkChat(panel, QStringLiteral("player"), rounds);
         click(panel.cmdClose);

@@ -1329,8 +1329,9 @@ void tst_connpanel::resultsCountOnlyForTheAwaitedMove_data()
     QTest::newRow("the newest answered") << 0 << Codes{"rock", "paper"} << Codes{"rlose", "pwin"} << QList<int>{2, 1};
     // The player sent its code before it read the question: it counted that round.
     QTest::newRow("a code ahead of the new game") << 0 << Codes{"rock", "newgame"} << Codes{"pwin"} << QList<int>{1, 2};
-    QTest::newRow("the Yes forgets the move") << 0 << Codes{"rock", "newgame"} << Codes{"newYes", "pwin"}
-                                              << QList<int>{};
+    // The move may have reached the player after it answered Yes: it still counts it.
+    QTest::newRow("a code after the Yes") << 0 << Codes{"rock", "newgame"} << Codes{"newYes", "pwin"}
+                                          << QList<int>{1, 2};
     QTest::newRow("new game, then a move") << 0 << Codes{"newgame", "scissors"} << Codes{"stie"} << QList<int>{3, 3};
 }
 

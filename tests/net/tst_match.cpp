@@ -234,6 +234,7 @@ private slots:
     void framedStreamInAnyArrivals();
     void unansweredRoundIsVoided();
     void lateGreetingStillSwitches();
+    void openingCutAnywhere();
 
 private:
     static bool framed()
@@ -589,6 +590,33 @@ void tst_match::lateGreetingStillSwitches()
     game.player.table.click(2);
     QTRY_COMPARE(game.host.table.losses, 1);
     QTRY_COMPARE(game.player.table.wins, 1);
+}
+
+void tst_match::openingCutAnywhere()
+{
+    if (!framed())
+        QSKIP("once is enough");
+    // What a new host sends first, cut in two at every point: the greeting, the switch, chat
+    // and a question are all taken.
+    const QByteArray stream = net::greetingWord(QByteArray(16, '\x5a')) + net::kSwitchWord.toByteArray() +
+                              net::encodeMessage({net::MessageKind::Chat, QStringLiteral("こんにちは")}) +
+                              net::encodeMessage({net::MessageKind::NewGame});
+    for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+        Side player(1);
+        Link sink;
+        sink.match = &player.match;
+        player.link.other = &sink;
+        player.link.state = net::sckConnected;
+        player.match.linkChanged();
+        player.match.bytesArrived(stream.first(cut));
+        player.match.bytesArrived(stream.sliced(cut));
+        QCoreApplication::processEvents();
+        if (player.match.protocol() != Protocol::Framed || player.panel.chat != QStringList{QStringLiteral("こんにちは")} ||
+            player.panel.asked != 1)
+            QFAIL(qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        // It answered with its own switch, after its greeting.
+        QVERIFY(player.link.written.endsWith(net::kSwitchWord));
+    }
 }
 
 QTEST_MAIN(tst_match)
