@@ -166,7 +166,7 @@ QByteArray greetingWord(QByteArrayView nonce)
 Opening openingAt(QByteArrayView bytes)
 {
     if (bytes.size() >= kSwitchWord.size() && bytes.startsWith(kSwitchWord))
-        return {OpeningKind::Switch, kSwitchWord.size()};
+        return {OpeningKind::Switch, kSwitchWord.size(), 0, {}};
     if (bytes.size() >= kGreetingLength && bytes.startsWith(kGreetingHead)) {
         const QByteArrayView tail = bytes.sliced(kGreetingHead.size(), kGreetingLength - kGreetingHead.size());
         const bool digits = tail[0] >= '0' && tail[0] <= '9' && tail[1] >= '0' && tail[1] <= '9';
@@ -178,7 +178,7 @@ Opening openingAt(QByteArrayView bytes)
     }
     if (!bytes.isEmpty() && ((bytes.size() < kSwitchWord.size() && agreesWith(bytes, kSwitchWord)) ||
                              (bytes.size() < kGreetingLength && agreesWith(bytes, kGreetingHead))))
-        return {OpeningKind::Incomplete};
+        return {OpeningKind::Incomplete, 0, 0, {}};
     return {};
 }
 

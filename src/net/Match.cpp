@@ -29,6 +29,16 @@ const lang::MatchTexts& matchTexts(const RoundTable& table)
     return lang::matchTexts(lang::languageFromCode(table.keySL1()).value_or(lang::Language::ENG));
 }
 
+Message framed(MessageKind kind, quint32 round = 0, qint16 move = 0, QByteArray bytes = {})
+{
+    Message made;
+    made.kind = kind;
+    made.round = round;
+    made.move = move;
+    made.bytes = std::move(bytes);
+    return made;
+}
+
 QByteArray randomBytes(qsizetype count)
 {
     QByteArray bytes(count, Qt::Uninitialized);
@@ -92,7 +102,6 @@ void Match::connectionUp()
     // Alone in its write, and nothing after it for a while: an older copy takes it as one
     // arrival, a word it does not know, and drops it.
     write(greetingWord(ownNonce_));
-    greetingSent_ = true;
     greetingWait_.start(greetingMilliseconds_);
 }
 
@@ -100,7 +109,7 @@ void Match::connectionDown()
 {
     up_ = false;
     protocol_ = Protocol::Unsettled;
-    greetingSent_ = heardGreeting_ = switchSent_ = peerSwitched_ = heardAnything_ = false;
+    heardGreeting_ = switchSent_ = peerSwitched_ = heardAnything_ = false;
     greetingWait_.stop();
     held_.clear();
     frames_ = FrameReader();
@@ -168,7 +177,7 @@ std::optional<qint16> Match::moveMade(qint16 move)
         }
         stage_ = Stage::Revealing;
         ownMove_ = move;
-        sendFramed({MessageKind::Move, {}, round_, move});
+        sendFramed(framed(MessageKind::Move, round_, move));
         table_.setMovesEnabled(false);
         answerWait_.start();
         return std::nullopt;
@@ -227,7 +236,9 @@ bool Match::sendChat(const QString& text)
         write(toWire(kMessageTag.toString() + text));
         return true;
     }
-    const QByteArray frame = encodeMessage({MessageKind::Chat, text});
+    Message chat = framed(MessageKind::Chat);
+    chat.text = text;
+    const QByteArray frame = encodeMessage(chat);
     if (frame.isEmpty()) {
         tell(&lang::MatchTexts::notSent);
         return false;
@@ -273,13 +284,13 @@ void Match::send(const Command& command, const QString& word)
     }
     switch (command.kind) {
     case CommandKind::NewGame:
-        sendFramed({MessageKind::NewGame});
+        sendFramed(framed(MessageKind::NewGame));
         break;
     case CommandKind::NewYes:
-        sendFramed({MessageKind::NewYes});
+        sendFramed(framed(MessageKind::NewYes));
         break;
     case CommandKind::NewNo:
-        sendFramed({MessageKind::NewNo});
+        sendFramed(framed(MessageKind::NewNo));
         break;
     case CommandKind::Move:
         if (vConnectMode == 0)
@@ -301,7 +312,7 @@ void Match::hostMovedFramed(qint16 move)
     ownMove_ = move;
     nonce_ = randomBytes(kNonceBytes);
     stage_ = Stage::Promised;
-    sendFramed({MessageKind::Commit, {}, round_, 0, commitment(move, nonce_)});
+    sendFramed(framed(MessageKind::Commit, round_, 0, commitment(move, nonce_)));
     answerWait_.start();
 }
 
@@ -548,7 +559,7 @@ void Match::actFramed(const Message& message)
         stage_ = Stage::Idle;
         answerWait_.stop();
         told_ = false;
-        sendFramed({MessageKind::Reveal, {}, round_, ownMove_, nonce_});
+        sendFramed(framed(MessageKind::Reveal, round_, ownMove_, nonce_));
         table_.myPick(ownMove_, message.move);
         return;
     case MessageKind::Reveal:
@@ -558,6 +569,7 @@ void Match::actFramed(const Message& message)
         stage_ = Stage::Idle;
         answerWait_.stop();
         told_ = false;
+        newMyZVN = message.move;
         table_.myPick(ownMove_, message.move);
         return;
     case MessageKind::Chat:

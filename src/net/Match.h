@@ -164,7 +164,6 @@ private:
     bool greets_ = true;
     bool up_ = false;
     quint32 upOn_ = 0;
-    bool greetingSent_ = false;
     bool heardGreeting_ = false;
     bool switchSent_ = false;
     bool peerSwitched_ = false;

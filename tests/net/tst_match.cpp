@@ -235,6 +235,8 @@ private slots:
     void unansweredRoundIsVoided();
     void lateGreetingStillSwitches();
     void openingCutAnywhere();
+    void brokenRoundToldInTheTablesLanguage_data();
+    void brokenRoundToldInTheTablesLanguage();
 
 private:
     static bool framed()
@@ -617,6 +619,43 @@ void tst_match::openingCutAnywhere()
         // It answered with its own switch, after its greeting.
         QVERIFY(player.link.written.endsWith(net::kSwitchWord));
     }
+}
+
+void tst_match::brokenRoundToldInTheTablesLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("ENG") << "ENG" << "The other player's move did not match what it promised; the round does not count.";
+    QTest::newRow("ESP") << "ESP" << "La jugada del otro jugador no coincide con lo que prometió; la ronda no cuenta.";
+    QTest::newRow("FRA") << "FRA"
+                         << "Le coup de l'autre joueur ne correspond pas à ce qu'il avait promis ; la manche ne compte pas.";
+    QTest::newRow("DEU") << "DEU"
+                         << "Der Zug des anderen Spielers passt nicht zu dem, was er versprochen hat; die Runde zählt nicht.";
+    QTest::newRow("another code: English") << "XYZ"
+                                           << "The other player's move did not match what it promised; the round does not count.";
+}
+
+void tst_match::brokenRoundToldInTheTablesLanguage()
+{
+    if (!framed())
+        QSKIP("frames only");
+    QFETCH(QString, language);
+    QFETCH(QString, line);
+    auto game = connected();
+    QVERIFY(game);
+    game->host.table.language = language;
+    game->newGame();
+    game->host.table.click(1);
+    QTRY_VERIFY(game->player.table.moves);
+    // A message of a kind no copy sends, then the same again: one line, nothing counted.
+    const QByteArray unknown("\0\0\0\6\x09slose", 10);
+    game->host.match.bytesArrived(unknown);
+    game->host.match.bytesArrived(unknown);
+    QTRY_COMPARE(game->host.panel.notes, QStringList{QStringLiteral("\r\n\u25CF ") + line + QStringLiteral("\r\n")});
+    QCOMPARE(game->rounds(), 0);
+    // The promise is void: the player's late answer counts nowhere, and the host moves again.
+    QVERIFY(game->host.table.moves);
+    QCOMPARE(game->host.table.command2, QStringLiteral("New Game..."));
 }
 
 QTEST_MAIN(tst_match)

@@ -171,6 +171,9 @@ void tst_twoplayer::playRound(int hostMove, int playerMove)
     const int hostGames = host().Label14->text().toInt();
     QTest::mouseClick(moveButton(player(), playerMove), Qt::LeftButton);
     QTRY_COMPARE(host().Label14->text().toInt(), hostGames + 1);
+    // In frames the player learns the host's move only from its reveal.
+    QTRY_COMPARE(player().Label14->text().toInt(), hostGames + 1);
+    QCOMPARE(player().connectionPanel().newMyZVN, qint16(hostMove));
 }
 
 void tst_twoplayer::connectAndChat()
