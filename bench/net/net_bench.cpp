@@ -146,6 +146,10 @@ void layerMessage(benchmark::State& state)
     }
     peer.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     for (auto _ : state) {
+        // The code answers a move of the host's; each move is answered once. Untimed.
+        state.PauseTiming();
+        panel.SendCommand(QStringLiteral("rock"));
+        state.ResumeTiming();
         const long before = table.rounds;
         peer.write(kResultMessage);
         if (!spinUntil([&] { return table.rounds > before; })) {
