@@ -109,7 +109,7 @@ void Match::connectionDown()
 {
     up_ = false;
     protocol_ = Protocol::Unsettled;
-    heardGreeting_ = switchSent_ = peerSwitched_ = heardAnything_ = false;
+    heardGreeting_ = peerSwitched_ = heardAnything_ = false;
     greetingWait_.stop();
     held_.clear();
     frames_ = FrameReader();
@@ -384,7 +384,6 @@ void Match::takeOpening(const Opening& opening)
         return;
     heardGreeting_ = true;
     write(kSwitchWord.toByteArray());
-    switchSent_ = true;
     if (protocol_ != Protocol::Unsettled) {
         // A greeting later than our wait: what we send is in frames from now on, and what we
         // do waits for the other side's switch, which follows its greeting.

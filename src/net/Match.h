@@ -164,9 +164,11 @@ private:
     bool greets_ = true;
     bool up_ = false;
     quint32 upOn_ = 0;
+    // The other side greeted, and we sent our switch: what we send from then on is in frames.
     bool heardGreeting_ = false;
-    bool switchSent_ = false;
+    // The other side's switch came: what it sends from then on is in frames.
     bool peerSwitched_ = false;
+    // Something other than an opening word has come on this connection.
     bool heardAnything_ = false;
     QByteArray ownNonce_;
     int greetingMilliseconds_;
