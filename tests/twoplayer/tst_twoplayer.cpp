@@ -66,6 +66,7 @@ private slots:
     void onePlayerOnlySetting();
     void optionsCloseRecaptionsThePanel();
     void leavingTwoPlayersEndsTheConnection();
+    void leavingMidRoundCountsNothing();
     void shutdownClosesTheSocket();
 
 private:
@@ -229,6 +230,8 @@ void tst_twoplayer::wholeGames_data()
     QTest::newRow("tie on scissors") << 3 << 3 << "stie" << QList<int>{0, 0, 1};
     QTest::newRow("host scissors, player paper") << 3 << 2 << "plose" << QList<int>{1, 0, 0};
     QTest::newRow("host paper, player scissors") << 2 << 3 << "swin" << QList<int>{0, 1, 0};
+    QTest::newRow("host paper, player rock") << 2 << 1 << "rlose" << QList<int>{1, 0, 0};
+    QTest::newRow("host scissors, player rock") << 3 << 1 << "rwin" << QList<int>{0, 1, 0};
 }
 
 void tst_twoplayer::wholeGames()
@@ -625,6 +628,21 @@ void tst_twoplayer::leavingTwoPlayersEndsTheConnection()
     QTRY_COMPARE(host().connectionPanel().txtState->text() == QLatin1String("Connected"), false);
     QTRY_COMPARE(player().connectionPanel().txtState->text(), QStringLiteral("Closed"));
     QVERIFY(!host().connectionPanel().cmdSend->isEnabled());
+}
+
+void tst_twoplayer::leavingMidRoundCountsNothing()
+{
+    connect();
+    newGame();
+    QTest::mouseClick(host().Option1, Qt::LeftButton);
+    QTRY_COMPARE(player().Command2->text(), QStringLiteral("Go..."));
+    // The player leaves before it moves: neither table counts the round.
+    player().mnuView1p->trigger();
+    QTRY_VERIFY(host().connectionPanel().txtState->text() != QLatin1String("Connected"));
+    QTest::qWait(50);
+    QCOMPARE(host().Label14->text(), QStringLiteral("0"));
+    QCOMPARE(player().Label14->text(), QStringLiteral("0"));
+    QCOMPARE(host().Command2->text(), QStringLiteral("Wait..."));
 }
 
 void tst_twoplayer::shutdownClosesTheSocket()
