@@ -1,4 +1,5 @@
 #include "files/GameFile.h"
+#include "support/SparseFile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include "BenchTimes.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,36 @@ void loadFile(benchmark::State& state, const QString& fileName)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
+// Whatever a file holds, reading it may cost no more than this.
+constexpr long kLongLineGoalKiB = 4 * 1024;
+// The peak growth of each long-line reading that ran, for the verdict after the table; none
+// when the reading or its measurement failed.
+std::map<std::string, std::optional<long>> longLinePeaks;
+
+void readLongLines(benchmark::State& state, const std::string& name, const QString& fileName,
+                   files::ReadOutcome expected)
+{
+    const qint64 size = QFile(fileName).size();
+    longLinePeaks[name] = std::nullopt;
+    peakGrowthKiB(true);
+    for (auto _ : state) {
+        files::ReadResult result = files::readGameFile(fileName, false);
+        if (result.outcome != expected) {
+            state.SkipWithError("the file did not read as it should");
+            return;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    const long peak = peakGrowthKiB(false);
+    if (peak < 0) {
+        state.SkipWithError("this system does not tell the peak memory of a process");
+        return;
+    }
+    longLinePeaks[name] = peak;
+    state.counters["peak growth KiB"] = double(peak);
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
 void countInMemory(benchmark::State& state, const QByteArray& data)
 {
     for (auto _ : state)
@@ -176,26 +210,20 @@ void parseBytes(benchmark::State& state, const QByteArray& data)
     state.SetBytesProcessed(state.iterations() * data.size());
 }
 
-// Google Benchmark's table, then each reader against its yardstick of the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            // The median when repetitions are asked for, else the single run.
-            if (run.run_type == Run::RT_Iteration ? run.repetitions <= 1 : run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // --smoke reads one small file only, to check that the benchmark runs to its end.
+    bool smoke = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            smoke = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -207,11 +235,11 @@ int main(int argc, char** argv)
     }
 
     std::vector<std::string> sizes;
-    for (const int megabytes : {20, 200}) {
+    const std::vector<int> megabyteSizes = smoke ? std::vector<int>{2} : std::vector<int>{20, 200};
+    for (const int megabytes : megabyteSizes) {
         const QString fileName = dir.filePath(QStringLiteral("game-%1MB.zvn").arg(megabytes));
         if (!writeGameFile(fileName, qsizetype(megabytes) * 1024 * 1024)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
-            return 1;
+            return benchFailed("gamefile_bench", "cannot write " + fileName.toStdString());
         }
         const std::string size = std::to_string(megabytes) + "MB";
         sizes.push_back("file/" + size);
@@ -225,26 +253,74 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("file/" + size + "/readGameFile").c_str(), loadFile, fileName)
             ->Unit(benchmark::kMillisecond);
     }
+    // Lines of hundreds of megabytes: each read must cost no more than a few megabytes.
+    constexpr qint64 k900MB = qint64(900) * 1024 * 1024;
+    const QByteArray head("\"Zorvane Game File\"\r\n\"Copyright 2001 Zorvane Team\"\r\n");
+    const QByteArray zeros12("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    const struct {
+        const char* name;
+        testing::TextsAndHoles parts;
+        files::ReadOutcome outcome;
+    } longLines[] = {
+        {"900MB on line 3", {{head + "1", k900MB}, {"\r\n" + zeros12, 0}}, files::ReadOutcome::Failure},
+        {"900MB in a block", {{head + "1\r\n2\r\n3", k900MB}, {"\r\n" + zeros12, 0}}, files::ReadOutcome::Failure},
+        {"NULs to just under 1GiB", {{QByteArray(), files::kMaxGameFileBytes - 1}}, files::ReadOutcome::Failure},
+        {"900MB on line 2", {{"h\r\n", k900MB}, {"\r\n1\r\n", 0}}, files::ReadOutcome::NotAGameFile},
+        {"900MB on line 1", {{"h", k900MB}, {"\r\n" + head.mid(21) + "1\r\n" + zeros12, 0}}, files::ReadOutcome::Values},
+    };
+    for (const auto& longLine : longLines) {
+        const QString fileName = dir.filePath(QStringLiteral("long-%1.zvn").arg(&longLine - longLines));
+        if (!testing::writeWithHoles(fileName, longLine.parts)) {
+            std::fprintf(stderr, "cannot write %s as a sparse file\n", qPrintable(fileName));
+            return 1;
+        }
+        const std::string name = std::string("long line/") + longLine.name + "/readGameFile";
+        benchmark::RegisterBenchmark(name.c_str(), readLongLines, name, fileName, longLine.outcome)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     // Kept alive for the whole run: the benchmarks refer to it.
-    const QByteArray inMemory = blocksOfSize(20 * 1024 * 1024, true);
-    sizes.push_back("memory/20MB");
-    benchmark::RegisterBenchmark("memory/20MB/line count, count", countInMemory, inMemory)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("memory/20MB/parseGameFile", parseBytes, inMemory)->Unit(benchmark::kMillisecond);
+    const int inMemoryMegabytes = smoke ? 2 : 20;
+    const QByteArray inMemory = blocksOfSize(inMemoryMegabytes * 1024 * 1024, true);
+    const std::string inMemoryName = "memory/" + std::to_string(inMemoryMegabytes) + "MB";
+    sizes.push_back(inMemoryName);
+    benchmark::RegisterBenchmark((inMemoryName + "/line count, count").c_str(), countInMemory, inMemory)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((inMemoryName + "/parseGameFile").c_str(), parseBytes, inMemory)
+        ->Unit(benchmark::kMillisecond);
 
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Google Benchmark's table, then each reader against its yardstick of the same run.
+    TimesReporter reporter;
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const std::string failures = reporter.failures({});
+    if (ran == 0 || !failures.empty())
+        return benchFailed("gamefile_bench", "a measurement did not happen:" + (ran == 0 ? std::string(" none ran") : failures));
 
     for (const std::string& size : sizes) {
         const bool inFile = size.rfind("file/", 0) == 0;
-        const auto found = reporter.times.find(size + (inFile ? "/readGameFile" : "/parseGameFile"));
-        if (found == reporter.times.end())
+        const std::optional<double> found = reporter.time(size + (inFile ? "/readGameFile" : "/parseGameFile"));
+        if (!found)
             continue;
         for (const char* yardstick : {"/line count, memchr", "/line count, count", "/wc -l"}) {
-            const auto base = reporter.times.find(size + yardstick);
-            if (base != reporter.times.end() && base->second > 0)
-                std::printf("%s: the reader takes %.2fx %s\n", size.c_str(), found->second / base->second, yardstick + 1);
+            const std::optional<double> base = reporter.time(size + yardstick);
+            if (base && *base > 0)
+                std::printf("%s: the reader takes %.2fx %s\n", size.c_str(), *found / *base, yardstick + 1);
         }
     }
-    return 0;
+    // Those filtered out never ran and are not in the list.
+    int verdict = 0;
+    for (const auto& [name, peak] : longLinePeaks) {
+        if (!peak) {
+            std::printf("%s: not measured\n", name.c_str());
+            verdict = 1;
+        } else if (*peak > kLongLineGoalKiB) {
+            std::printf("%s: peak growth %ld KiB, more than the goal of %ld KiB\n", name.c_str(), *peak,
+                        kLongLineGoalKiB);
+            verdict = 1;
+        }
+    }
+    if (verdict == 0 && !longLinePeaks.empty())
+        std::printf("long lines: every reading within %ld KiB of peak growth\n", kLongLineGoalKiB);
+    return verdict;
 }

@@ -58,7 +58,10 @@ void checkWriteRoundTrip(const SlotTexts& texts)
     const std::optional<QByteArray> lenient = formatGameFile(texts, WriteConversion::Lenient);
     require(lenient.has_value(), "a lenient write never fails");
     const ReadResult reread = parseGameFile(*lenient, false);
-    require(reread.outcome == ReadOutcome::Values, "a written file reads back");
+    // A value that no counter holds is written as it is, and then refused when read.
+    require(reread.outcome == (countersFromSlots(reread.slotTexts).valid == 12 ? ReadOutcome::Values
+                                                                               : ReadOutcome::OutOfRange),
+            "a written file reads back");
     for (int i = 0; i < kValueCount; ++i)
         require(reread.slotTexts[i] == formatNumber(lenientValue(texts[i])), "lenient write reads back");
 
@@ -76,7 +79,7 @@ void checkWriteRoundTrip(const SlotTexts& texts)
 }
 
 // The reader's rules written out the slow way: every line split off and kept, then line 2
-// compared, the count checked and the last block taken.
+// compared, the lengths and the count checked, the last block taken and its counters tried.
 ReadResult readByModel(QByteArrayView bytes)
 {
     std::vector<QByteArrayView> lines;
@@ -91,6 +94,10 @@ ReadResult readByModel(QByteArrayView bytes)
     }
     if (lines.size() >= 2 && lines[1] != QByteArrayView("\"Copyright 2001 Zorvane Team\""))
         return {ReadOutcome::NotAGameFile, {}};
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        if (lines[i].size() > kMaxLineBytes)
+            return {};
+    }
     if (lines.size() < 3 || (lines.size() - 3) % (kValueCount - 1) != 0)
         return {};
     ReadResult result{ReadOutcome::Values, {}};
@@ -99,6 +106,8 @@ ReadResult readByModel(QByteArrayView bytes)
         for (int i = 1; i < kValueCount; ++i)
             result.slotTexts[i] = fromCp1252(lines[lines.size() - kValueCount + i]);
     }
+    if (countersFromSlots(result.slotTexts).valid != int(kCounterSlots.size()))
+        result.outcome = ReadOutcome::OutOfRange;
     return result;
 }
 
@@ -129,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const ReadResult pieces = scanner.finish(false);
         require(pieces.outcome == asRead.outcome && pieces.slotTexts == asRead.slotTexts, "pieces read as the whole");
     }
-    if (asRead.outcome != ReadOutcome::Values) {
+    if (asRead.outcome != ReadOutcome::Values && asRead.outcome != ReadOutcome::OutOfRange) {
         for (int i = 0; i < kValueCount; ++i)
             require(asRead.slotTexts[i].isEmpty() && normalised.slotTexts[i].isEmpty(), "no values without Values");
         return 0;

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "BenchTimes.h"
 #include "BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -130,11 +131,14 @@ public:
     QWidget* window() override { return &window_; }
 };
 
-// From the bytes written by the peer to GameCmd acting on the host: the network layer's share.
+// From the bytes written by the peer to the host's panel acting on them: the network layer's
+// share. A result code counts only once the host has made the move it answers, as in a real
+// round; that move goes out untimed, and the peer reads it before the result is sent.
 void layerMessage(benchmark::State& state)
 {
     CountingTable table;
     frmConnPanel panel(table);
+    panel.match.setWaits(50, 60000);
     const quint16 port = freePort();
     panel.txtPort->setText(QString::number(port));
     panel.cmdConnect->click();
@@ -145,13 +149,36 @@ void layerMessage(benchmark::State& state)
         return;
     }
     peer.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // The panel greets first; the raw peer is an older copy, which answers nothing.
+    QByteArray greeting;
+    const bool greeted = spinUntil([&] {
+        greeting += peer.read(net::kGreetingLength - greeting.size());
+        return greeting.size() == net::kGreetingLength;
+    });
+    if (!greeted || !greeting.startsWith(net::kGreetingHead) ||
+        !spinUntil([&] { return panel.match.protocol() == net::Protocol::Plain; })) {
+        state.SkipWithError("the panel never settled on the plain protocol");
+        return;
+    }
+    // "slose": the peer played scissors and lost, so the host played rock.
+    const QByteArray hostMove = QByteArrayLiteral("$$cmd$$rock");
+    // A code that answers a move the host never made: the panel rightly ignores it.
+    const QByteArray result = faultInjected("layer_message") ? QByteArrayLiteral("$$cmd$$rlose") : kResultMessage;
     for (auto _ : state) {
-        // The code answers a move of the host's; each move is answered once. Untimed.
         state.PauseTiming();
         panel.SendCommand(QStringLiteral("rock"));
-        state.ResumeTiming();
+        QByteArray moved;
+        const bool heard = spinUntil([&] {
+            moved += peer.readAll();
+            return moved.size() >= hostMove.size();
+        });
+        if (!heard || moved != hostMove) {
+            state.SkipWithError("the host's move never reached the peer");
+            return;
+        }
         const long before = table.rounds;
-        peer.write(kResultMessage);
+        state.ResumeTiming();
+        peer.write(result);
         if (!spinUntil([&] { return table.rounds > before; })) {
             state.SkipWithError("the result code never reached the table");
             return;
@@ -253,26 +280,6 @@ double idleCpuPerMinute(bool withPanel, int seconds)
     return used * 60000.0 / double(clock.elapsed());
 }
 
-class MedianReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (!run.error_occurred && (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median"))
-                microseconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    double at(const std::string& name) const
-    {
-        const auto found = microseconds_.find(name);
-        return found == microseconds_.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> microseconds_;
-};
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -302,8 +309,7 @@ int main(int argc, char* argv[])
 
     TwoTables tables;
     if (!tables.connect()) {
-        std::fprintf(stderr, "the two copies could not connect over loopback\n");
-        return 2;
+        return benchFailed("net_bench", "the two copies could not connect over loopback");
     }
     benchmark::RegisterBenchmark("net/raw_message", rawMessage)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("net/layer_message", layerMessage)->Unit(benchmark::kMicrosecond);
@@ -311,20 +317,23 @@ int main(int argc, char* argv[])
         twoPlayerRound(state, tables);
     })->Unit(benchmark::kMicrosecond);
 
-    MedianReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double raw = reporter.at("net/raw_message");
-    const double layer = reporter.at("net/layer_message");
-    const double round = reporter.at("net/two_player_round");
+    benchmark::Shutdown();
+    // The summary sets each one against the raw message: all three must have measured.
+    const std::string failures = reporter.failures({"net/raw_message", "net/layer_message", "net/two_player_round"});
+    if (!failures.empty())
+        return benchFailed("net_bench", "a measurement did not happen:" + failures);
+    const double raw = *reporter.time("net/raw_message");
+    const double layer = *reporter.time("net/layer_message");
+    const double round = *reporter.time("net/two_player_round");
     std::printf("\nA result code over loopback, bytes written to arrival handled:\n");
     std::printf("  raw Qt socket        %8.1f us\n", raw);
-    std::printf("  through the panel    %8.1f us  %.2fx (goal <= 1.5x: %s)\n", layer, raw > 0 ? layer / raw : 0.0,
-                raw > 0 && layer / raw <= 1.5 ? "met" : "NOT met");
-    std::printf("  player's click to the host's labels  %8.1f us  %.2fx the raw message\n", round,
-                raw > 0 ? round / raw : 0.0);
+    std::printf("  through the panel    %8.1f us  %.2fx (goal <= 1.5x: %s)\n", layer, layer / raw,
+                layer / raw <= 1.5 ? "met" : "NOT met");
+    std::printf("  player's click to the host's labels  %8.1f us  %.2fx the raw message\n", round, round / raw);
     if (idle)
         std::printf("\nIdle CPU per minute: %.3f s without a panel, %.3f s with a hidden panel\n",
                     idleBare, idlePanel);
-    benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "BenchTimes.h"
 #include "BenchSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -156,6 +157,9 @@ void playRounds(benchmark::State& state, frmMain& w, const CountingPrompter& pro
 
         ui::OptionButton* const button = buttons[rounds % 3];
         const qint16 before = w.doneSomething;
+        // A button that cannot be clicked, as a round that broke the move buttons would leave it.
+        if (faultInjected("round"))
+            button->setEnabled(false);
         click(button, input);
         timedPaints += paintCounter.paints - paintsBefore;
         if (w.doneSomething == before || !button->isEnabled() || button->isChecked()) {
@@ -217,50 +221,31 @@ void repaintBare(benchmark::State& state, frmMain& w, QWidget& bare)
 }
 
 // The console table, then each result beside the goal.
-class GoalReporter final : public benchmark::ConsoleReporter {
+class GoalReporter final : public TimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            perRound_[run.run_name.str()] = run.GetAdjustedRealTime();
-        }
-    }
-
     void printGoals() const
     {
-        const auto time = [this](const char* name) {
-            const auto found = perRound_.find(name);
-            return found == perRound_.end() ? -1.0 : found->second;
-        };
-        const double headline = time(kHeadline);
-        const double bare = time(kBareRepaint);
-        if (headline > 0 && bare > 0) {
+        const std::optional<double> headline = time(kHeadline);
+        const std::optional<double> bare = time(kBareRepaint);
+        if (headline && bare) {
             std::printf("\nOne one-player round as a person waits for it, from the click to the new frame, beside a\n"
                         "bare Qt window repainting the same area in the same run:\n"
                         "  %-28s %9.2f us\n  %-28s %9.2f us\n  the round is %.1fx the bare repaint\n",
-                        kHeadline, headline, kBareRepaint, bare, headline / bare);
+                        kHeadline, *headline, kBareRepaint, *bare, *headline / *bare);
         }
         std::printf("\nThe round's own work, from the click to the labels' repaint requested (goal <= %.0f us):\n",
                     kGoalMicroseconds);
-        for (const auto& [name, microseconds] : perRound_) {
+        for (const auto& [name, microseconds] : times()) {
             if (name.starts_with(kGoalBenchmark) && !name.starts_with(kHeadline))
                 std::printf("  %-28s %9.2f us  %s\n", name.c_str(), microseconds,
                             microseconds <= kGoalMicroseconds ? "met" : "NOT met");
         }
         std::printf("The round through the mouse's input path, with the repaint the release makes at once:\n");
-        for (const auto& [name, microseconds] : perRound_) {
+        for (const auto& [name, microseconds] : times()) {
             if (name.starts_with("round/mouse"))
                 std::printf("  %-28s %9.2f us\n", name.c_str(), microseconds);
         }
     }
-
-private:
-    std::map<std::string, double> perRound_;
 };
 
 }  // namespace
@@ -284,8 +269,7 @@ int main(int argc, char* argv[])
     frmMain w({&prompter, Draws(), QString()});
     w.load();
     if (!QTest::qWaitForWindowExposed(&w)) {
-        std::fprintf(stderr, "the main window was never shown\n");
-        return 2;
+        return benchFailed("round_bench", "the main window was never shown");
     }
 
     // Beside the main window, so that on a real display neither covers the other.
@@ -295,8 +279,7 @@ int main(int argc, char* argv[])
     bare.move(w.frameGeometry().topRight() + QPoint(16, 0));
     bare.show();
     if (!QTest::qWaitForWindowExposed(&bare)) {
-        std::fprintf(stderr, "the bare window was never shown\n");
-        return 2;
+        return benchFailed("round_bench", "the bare window was never shown");
     }
 
     auto add = [&](const char* name, Input input) {
@@ -311,8 +294,11 @@ int main(int argc, char* argv[])
     add("round/mouse", Input::Mouse);
 
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printGoals();
+    const size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    const std::string failures = reporter.failures({});
+    if (ran == 0 || !failures.empty())
+        return benchFailed("round_bench", "a measurement did not happen:" + (ran == 0 ? std::string(" none ran") : failures));
+    reporter.printGoals();
     return 0;
 }

@@ -99,6 +99,8 @@ frmAbout::frmAbout(QWidget* owner, UrlOpener openUrl)
     QPalette linkColours = Label1->palette();
     linkColours.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label1->setPalette(linkColours);
+    // Blue is the link's colour on any window; on a dark one, behind it what makes it read.
+    Label1->setBacked(true);
     Label1->setCursor(Qt::PointingHandCursor);
     Label1->setToolTip(QStringLiteral("Click here to visit the web site..."));
     Label1->setAccessibleDescription(Label1->toolTip());

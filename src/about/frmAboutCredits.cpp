@@ -22,8 +22,9 @@ frmAboutCredits::frmAboutCredits(QWidget& about)
     : NoteWindow(about, QStringLiteral("frmAboutCredits"), Qt::Dialog | Qt::FramelessWindowHint, 3510, 3450, false)
 {
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0, 0, 255));
-    colours.setColor(QPalette::WindowText, colours.color(QPalette::HighlightedText));
+    const QColor blue(0, 0, 255);
+    colours.setColor(QPalette::Window, blue);
+    colours.setColor(QPalette::WindowText, ui::readableOn(blue, colours.color(QPalette::HighlightedText)));
     setPalette(colours);
 
     lblHeading = addText(QStringLiteral("lblHeading"), QStringLiteral("Zorvane Software Development Team"), 120, 180,

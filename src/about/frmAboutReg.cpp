@@ -32,6 +32,7 @@ frmAboutReg::frmAboutReg(QWidget& about)
     QPalette red = lblEmail->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     lblEmail->setPalette(red);
+    lblEmail->setBacked(true);
 }
 
 }  // namespace about

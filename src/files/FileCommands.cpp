@@ -3,6 +3,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <exception>
+
 namespace files {
 namespace {
 
@@ -59,7 +61,21 @@ void FileCommands::setUpFileDialog(const QString& title, bool offerCurrentFile)
 
 void FileCommands::setCaptionWithFile(const QString& fileName)
 {
-    document_.setCaption(document_.frmCap() + QStringLiteral(" -- ") + fileName);
+    fileInCaption_ = fileName;
+    document_.setCaption(caption());
+}
+
+void FileCommands::showCaptionWithoutFile()
+{
+    fileInCaption_.reset();
+    document_.setCaption(caption());
+}
+
+QString FileCommands::caption() const
+{
+    if (!fileInCaption_)
+        return document_.frmCap();
+    return document_.frmCap() + QStringLiteral(" -- ") + *fileInCaption_;
 }
 
 std::vector<ui::Step> FileCommands::saveSteps(std::shared_ptr<bool> saved, WriteConversion conversion)
@@ -84,6 +100,24 @@ std::vector<ui::Step> FileCommands::saveSteps(std::shared_ptr<bool> saved, Write
     };
 }
 
+bool FileCommands::offerToSave(ui::Buttons buttons, WriteConversion conversion)
+{
+    const ui::Answer answer = savePrompt(buttons);
+    if (answer == ui::Answer::Cancel)
+        return false;
+    if (answer != ui::Answer::Yes)
+        return true;
+    // The user asked for the game to be kept: whatever stops the save (a cancelled dialog, a
+    // failed write, a dialog that fails) keeps the game in the window, from the toolbar too.
+    auto saved = std::make_shared<bool>(false);
+    try {
+        ui::runSteps(saveSteps(saved, conversion), ui::OnError::Stop);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return *saved;
+}
+
 bool FileCommands::Save(ui::OnError onError)
 {
     auto saved = std::make_shared<bool>(false);
@@ -95,23 +129,13 @@ void FileCommands::New(ui::OnError onError)
 {
     ui::runSteps(
         {
-            [this] {
-                if (document_.doneSomething() <= 0)
-                    return true;
-                const ui::Answer answer = savePrompt(ui::Buttons::YesNoCancel);
-                if (answer == ui::Answer::Cancel)
-                    return false;
-                // However the save ends, New goes on.
-                if (answer == ui::Answer::Yes)
-                    Save();
-                return true;
-            },
+            [this] { return document_.doneSomething() <= 0 || offerToSave(ui::Buttons::YesNoCancel); },
             [this] {
                 document_.setPicture7ToolTip(QStringLiteral("Clear current game"));
                 return true;
             },
             [this] {
-                document_.setCaption(document_.frmCap());
+                showCaptionWithoutFile();
                 cdbox.FileName.clear();
                 return true;
             },
@@ -137,11 +161,7 @@ void FileCommands::Open(ui::OnError onError)
     auto previous = std::make_shared<QString>();
     ui::runSteps(
         {
-            [this] {
-                if (document_.doneSomething() > 0 && savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
-                    Save();
-                return true;
-            },
+            [this] { return document_.doneSomething() <= 0 || offerToSave(ui::Buttons::YesNo); },
             [this, previous] {
                 *previous = document_.currentFile();
                 return true;
@@ -160,13 +180,13 @@ void FileCommands::Open(ui::OnError onError)
 
 void FileCommands::LoadGameFile(const QString& commandLine) { load(commandLine, document_.currentFile(), kCommandLine, ui::OnError::Stop); }
 
-void FileCommands::OpenGameFile(const QString& fileName)
+bool FileCommands::OpenGameFile(const QString& fileName)
 {
-    // The drop's own save step writes the labels' lenient values; a cancelled dialog or a
-    // failed write ends only the save, and the load goes on.
-    if (document_.doneSomething() >= 1 && savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
-        ui::runSteps(saveSteps(std::make_shared<bool>(), WriteConversion::Lenient), ui::OnError::Stop);
+    // The drop's own save step writes the labels' lenient values.
+    if (document_.doneSomething() >= 1 && !offerToSave(ui::Buttons::YesNo, WriteConversion::Lenient))
+        return false;
     load(fileName, document_.currentFile(), kDrop, ui::OnError::Stop);
+    return true;
 }
 
 void FileCommands::load(const QString& fileName, const QString& previous, const LoadPath& path, ui::OnError onError)
@@ -177,7 +197,9 @@ void FileCommands::load(const QString& fileName, const QString& previous, const 
         document_.setGotAFile();
     }
     const ReadResult read = readGameFile(fileName, path.normalise);
-    if (read.outcome == ReadOutcome::NotAGameFile) {
+    // A value no counter can hold would leave the scoreboard half loaded: such a file is
+    // refused as a whole, as one that is not a game file.
+    if (read.outcome == ReadOutcome::NotAGameFile || read.outcome == ReadOutcome::OutOfRange) {
         // From the toolbar a message box that fails still lets the name go back.
         ui::runSteps({[this] {
                          prompter_.ask(document_.window(), {document_.fileNoGood(), document_.frmCap(),
@@ -187,7 +209,7 @@ void FileCommands::load(const QString& fileName, const QString& previous, const 
                      onError);
         switch (path.foreignCaption) {
         case LoadPath::ForeignCaption::Previous: setCaptionWithFile(previous); break;
-        case LoadPath::ForeignCaption::Bare: document_.setCaption(document_.frmCap()); break;
+        case LoadPath::ForeignCaption::Bare: showCaptionWithoutFile(); break;
         case LoadPath::ForeignCaption::Untouched: break;
         }
         document_.setCurrentFile(previous);

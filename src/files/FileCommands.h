@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMimeData;
@@ -35,13 +36,25 @@ public:
     bool Save(ui::OnError onError = ui::OnError::Stop);
     // The file named on the command line, once, after the window is shown.
     void LoadGameFile(const QString& commandLine);
-    // One dropped file.
-    void OpenGameFile(const QString& fileName);
+    // One dropped file. False when the save the user asked for first did not happen: the
+    // file is not loaded, and the rest of the drop should not be either.
+    bool OpenGameFile(const QString& fileName);
 
-    // "Do you want to save your changes to <file>?"
-    ui::Answer savePrompt(ui::Buttons buttons);
+    // The save prompt before the game in the window is replaced or left, and on Yes the save
+    // it asks for. True when the command that asked may go on: after No, or once the game is
+    // saved. Cancel, a cancelled save dialog and a failed write keep the game as it is.
+    bool offerToSave(ui::Buttons buttons, WriteConversion conversion = WriteConversion::Strict);
+
+    // The window's title: frmCap, then " -- " and the file the caption names, once a file
+    // command has named one. Rebuilt from this whenever frmCap changes with the language, so
+    // the title keeps naming the file whichever way it came: a dialog, a drop or the command line.
+    QString caption() const;
+    // The title as frmCap alone, as New and the closing of a game leave it.
+    void showCaptionWithoutFile();
 
 private:
+    // "Do you want to save your changes to <file>?"
+    ui::Answer savePrompt(ui::Buttons buttons);
     // How the three ways of loading a file differ.
     struct LoadPath;
     static const LoadPath kOpen, kCommandLine, kDrop;
@@ -54,6 +67,7 @@ private:
 
     GameDocument& document_;
     ui::Prompter& prompter_;
+    std::optional<QString> fileInCaption_;
 };
 
 }  // namespace files

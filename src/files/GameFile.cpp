@@ -210,25 +210,93 @@ bool matchesStrictGrammar(QStringView text)
     return pos == size;
 }
 
-// How many bytes of [pos, end) are c: the one pass over the whole of a large file.
-std::size_t countByte(const char* pos, const char* end, char c)
+// The lines of a stretch [begin, end) of a file: begin starts the line in hand, of which
+// `carried` bytes came before it, and end is the CR of the last line or the end of the data.
+
+// The bytes of the line in hand before p: back to the CR that ended the line before and the
+// LF straight after that CR, or back to begin.
+std::size_t lengthBefore(const char* begin, const char* p, std::size_t carried)
 {
+    const char* start = p;
+    while (start > begin && start[-1] != '\r')
+        --start;
+    if (start == begin)
+        return carried + static_cast<std::size_t>(p - begin);
+    if (start < p && *start == '\n')
+        ++start;
+    return static_cast<std::size_t>(p - start);
+}
+
+// The LF straight after a CR: part of that line end, not of the next line.
+bool isLineEndLf(const char* begin, const char* p) { return p > begin && p[-1] == '\r' && *p == '\n'; }
+
+// Whether the line that holds [from, to), a stretch without a CR, is longer than kMaxLineBytes.
+bool lineTooLong(const char* begin, const char* from, const char* to, const char* end, std::size_t carried)
+{
+    const auto* cr = static_cast<const char*>(std::memchr(to, '\r', static_cast<std::size_t>(end - to)));
+    std::size_t length = lengthBefore(begin, from, carried) + static_cast<std::size_t>((cr ? cr : end) - from);
+    if (isLineEndLf(begin, from))
+        --length;
+    return length > static_cast<std::size_t>(kMaxLineBytes);
+}
+
+struct LineEnds {
     std::size_t count = 0;
+    bool tooLong = false;
+};
+
+// The CRs of [begin, end), and whether a line there is longer than kMaxLineBytes: the one pass
+// over the whole of a large file. Such a line, unless it began before begin, holds a whole
+// stretch of half that length without a CR, and only stretches without one are looked at again.
+LineEnds countLineEnds(const char* begin, const char* end, std::size_t carried)
+{
+    const char* pos = begin;
+    LineEnds ends;
+    if (carried > 0) {
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
+        if (carried + static_cast<std::size_t>((cr ? cr : end) - begin) > static_cast<std::size_t>(kMaxLineBytes)) {
+            ends.tooLong = true;
+            return ends;
+        }
+    }
 #if defined(__SSE2__)
-    const __m128i needle = _mm_set1_epi8(c);
+    constexpr std::ptrdiff_t kStretchBlocks = kMaxLineBytes / 2 / 16;
+    static_assert(kStretchBlocks <= 255, "a byte lane counts up to 255");
+    const __m128i needle = _mm_set1_epi8('\r');
     while (end - pos >= 16) {
-        // Each byte lane counts down by one per match, up to 255 before it is summed.
-        const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - pos) / 16, 255);
+        // Each byte lane counts down by one per match, then the lanes are summed.
+        const std::ptrdiff_t blocks = std::min<std::ptrdiff_t>((end - pos) / 16, kStretchBlocks);
+        const char* const stretch = pos;
         __m128i lanes = _mm_setzero_si128();
         for (std::ptrdiff_t i = 0; i < blocks; ++i, pos += 16)
             lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pos)), needle));
         const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        const auto found =
+            static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) + static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+        if (found == 0 && lineTooLong(begin, stretch, pos, end, carried)) {
+            ends.tooLong = true;
+            return ends;
+        }
+        ends.count += found;
     }
 #endif
-    for (; pos < end; ++pos)
-        count += *pos == c ? 1 : 0;
-    return count;
+    // The rest, or everything where there is no SSE2, byte by byte.
+    std::size_t length = lengthBefore(begin, pos, carried);
+    for (bool lineStart = pos > begin && pos[-1] == '\r'; pos < end; ++pos) {
+        if (*pos == '\r') {
+            ++ends.count;
+            length = 0;
+            lineStart = true;
+            continue;
+        }
+        const bool skippedLf = lineStart && *pos == '\n';  // as isLineEndLf
+        lineStart = false;
+        if (!skippedLf && ++length > static_cast<std::size_t>(kMaxLineBytes)) {
+            ends.tooLong = true;
+            break;
+        }
+    }
+    return ends;
 }
 
 void appendLine(QByteArray& out, QByteArrayView line)
@@ -260,7 +328,7 @@ void GameFileScanner::feed(QByteArrayView bytes)
 {
     const char* pos = bytes.data();
     const char* const end = pos + bytes.size();
-    if (m_notAGameFile || pos == end)
+    if (m_notAGameFile || m_tooLong || pos == end)
         return;
     if (m_afterCr) {
         m_afterCr = false;
@@ -273,9 +341,21 @@ void GameFileScanner::feed(QByteArrayView bytes)
         if (m_lines >= 3 && !skipTried) {
             skipTried = true;
             pos = skipOverwrittenLines(pos, end);
+            if (m_tooLong)
+                return;
         }
         const auto* cr = static_cast<const char*>(std::memchr(pos, '\r', static_cast<std::size_t>(end - pos)));
         const char* const lineEnd = cr ? cr : end;
+        m_lineLength = (m_inLine ? m_lineLength : 0) + static_cast<std::size_t>(lineEnd - pos);
+        if (m_lines == 1 && m_lineLength > static_cast<std::size_t>(kSignatureLine.size())) {
+            // Longer than the signature: whatever follows, it is not that line.
+            m_notAGameFile = true;
+            return;
+        }
+        if (m_lines >= 2 && m_lineLength > static_cast<std::size_t>(kMaxLineBytes)) {
+            m_tooLong = true;
+            return;
+        }
         if (m_inLine) {
             // Begun in an earlier piece, so that part is already kept.
             m_current->keep(pos, static_cast<std::size_t>(lineEnd - pos));
@@ -322,7 +402,12 @@ const char* GameFileScanner::skipOverwrittenLines(const char* pos, const char* e
             ++found;
     }
     // cut is the CR that ends the last line skipped; twelve more CRs follow it.
-    const auto skipped = static_cast<qint64>(countByte(pos, cut, '\r')) + 1;
+    const LineEnds ends = countLineEnds(pos, cut, m_inLine ? m_lineLength : 0);
+    if (ends.tooLong) {
+        m_tooLong = true;
+        return end;
+    }
+    const auto skipped = static_cast<qint64>(ends.count) + 1;
     m_lines += skipped;
     m_inLine = false;
     m_nextBlockLine = static_cast<int>((m_nextBlockLine + skipped) % kBlockLines);
@@ -361,7 +446,7 @@ ReadResult GameFileScanner::finish(bool normalise)
         return {ReadOutcome::NotAGameFile, {}};
     // Header, signature and line 3, then only whole blocks: the test for the end comes
     // before each block, so a block cut short reads past the end.
-    if (m_lines < 3 || (m_lines - 3) % kBlockLines != 0)
+    if (m_tooLong || m_lines < 3 || (m_lines - 3) % kBlockLines != 0)
         return {};
 
     const auto text = [](const HeldLine& line) {
@@ -375,6 +460,8 @@ ReadResult GameFileScanner::finish(bool normalise)
             result.slotTexts[i + 1] = normalise ? formatNumber(lenientValue(value)) : std::move(value);
         }
     }
+    if (countersFromSlots(result.slotTexts).valid != int(kCounterSlots.size()))
+        result.outcome = ReadOutcome::OutOfRange;
     return result;
 }
 

@@ -17,12 +17,19 @@ namespace files {
 inline constexpr int kValueCount = 13;  // slots 0..12 in the file's order
 using SlotTexts = std::array<QString, kValueCount>;
 
-enum class ReadOutcome { Values, NotAGameFile, Failure };
+// OutOfRange: a value that no counter can hold, so the file cannot be applied as it stands;
+// it is refused as a whole, as a file that is not a game file is.
+enum class ReadOutcome { Values, NotAGameFile, Failure, OutOfRange };
+
+// A game's lines are a few bytes; a longer line past the signature makes the file a Failure,
+// so that no file, whatever it holds, costs more than a few of these to read. Line 1 is
+// never kept and may be of any length; a line 2 this long is not the signature.
+inline constexpr qsizetype kMaxLineBytes = 4096;
 
 struct ReadResult {
     ReadOutcome outcome = ReadOutcome::Failure;
-    // Filled only for Values; a slot that no line filled stays empty. Not named "slots":
-    // that is a macro wherever a Qt object header is included.
+    // Filled only for Values and OutOfRange; a slot that no line filled stays empty. Not
+    // named "slots": that is a macro wherever a Qt object header is included.
     SlotTexts slotTexts;
 };
 
@@ -38,7 +45,7 @@ public:
 
     void feed(QByteArrayView bytes);
     // False once the outcome is settled whatever follows: the rest need not be read.
-    bool wantsMore() const { return !m_notAGameFile; }
+    bool wantsMore() const { return !m_notAGameFile && !m_tooLong; }
     // The end of the file: the outcome of everything fed.
     ReadResult finish(bool normalise);
 
@@ -58,6 +65,8 @@ private:
 
     qint64 m_lines = 0;     // lines ended so far
     bool m_inLine = false;  // the line in hand has begun
+    std::size_t m_lineLength = 0;  // of the line in hand, so far
+    bool m_tooLong = false;
     bool m_afterCr = false;
     bool m_notAGameFile = false;
     int m_nextBlockLine = 0;

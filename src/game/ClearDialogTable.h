@@ -14,8 +14,8 @@ public:
 
     // Disabled while the dialog shows; the dialog is centred over it.
     virtual QWidget* window() = 0;
-    virtual QString frmCap() const = 0;
-    virtual void setCaption(const QString& caption) = 0;
+    // The window's title without the name of a file: frmCap alone.
+    virtual void showCaptionWithoutFile() = 0;
     // Empties the file name that the open and save dialog remembers.
     virtual void clearDialogFileName() = 0;
     virtual void setCurrentFile(const QString& name) = 0;

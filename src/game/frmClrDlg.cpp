@@ -54,7 +54,10 @@ frmClrDlg::frmClrDlg(game::ClearDialogTable& table) : QDialog(nullptr), table_(t
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(ui::twipsRect(720, 2160, 1335, 375));
     QPalette okColours = Command1->palette();
-    okColours.setColor(QPalette::Button, QColor(0x00, 0xC0, 0xC0));
+    const QColor okFace(0x00, 0xC0, 0xC0);
+    okColours.setColor(QPalette::Button, okFace);
+    // The face is fixed, whatever the desktop's colours: so must its caption be, to be read.
+    okColours.setColor(QPalette::ButtonText, ui::readableOn(okFace, okColours.color(QPalette::ButtonText)));
     Command1->setPalette(okColours);
     Command1->setAutoFillBackground(true);
     Command2 = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -116,7 +119,7 @@ void frmClrDlg::confirm()
 {
     newGame = Option2->value() ? 1 : 0;
     if (newGame == 1) {
-        table_.setCaption(table_.frmCap());
+        table_.showCaptionWithoutFile();
         table_.clearDialogFileName();
         table_.setCurrentFile(QStringLiteral("Untitled"));
         // A closed game has no unsaved changes.

@@ -112,6 +112,8 @@ void frmMain::load()
     doneSomething = 0;
     got_a_file = 0;
     playerMode = QStringLiteral("one");
+    // The game before any file command is the one New makes, in every language.
+    currentFile = QStringLiteral("Untitled");
 
     makeChanges();
     show();
@@ -384,11 +386,10 @@ void frmMain::applyLanguage()
         ichoz = text(c.ichozOnePlayer);
         cpuOr2p = text(c.cpuOr2pOnePlayer);
     }
-    if (c.currentFile)
-        currentFile = text(c.currentFile);
 
     frmCap = text(c.frmCap);
-    setWindowTitle(got_a_file != 0 ? frmCap + QStringLiteral(" -- ") + fileCommands_->cdbox.FileName : frmCap);
+    // The file open stays open and keeps its name, in the title too, whatever the language.
+    setWindowTitle(fileCommands_->caption());
     applyAccessibleLanguage();
 }
 
@@ -515,7 +516,7 @@ void frmMain::clearStatistics()
     // The user chose not to be asked: clear as the last confirmed choice says.
     if (dialog.newGame == 1) {
         Picture7->setToolTip(QStringLiteral("Close current game"));
-        setWindowTitle(frmCap);
+        fileCommands_->showCaptionWithoutFile();
         fileCommands_->cdbox.FileName.clear();
     } else {
         Picture7->setToolTip(QStringLiteral("Clear current game"));
@@ -557,8 +558,11 @@ void frmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (doneSomething != 0 && fileCommands_->savePrompt(ui::Buttons::YesNo) == ui::Answer::Yes)
-        saveGame();
+    // A save asked for that did not happen keeps the program running with the game.
+    if (doneSomething != 0 && !fileCommands_->offerToSave(ui::Buttons::YesNo)) {
+        event->ignore();
+        return;
+    }
     shutDown_ = true;
     if (panel_)
         panel_->wsTic.Close();
@@ -603,7 +607,9 @@ void frmMain::dropEvent(QDropEvent* event)
     event->accept();
     // Loaded once the drag is over, so that a prompt never holds up the program it came from.
     QTimer::singleShot(0, this, [this, names] {
-        for (const QString& name : names)
-            fileCommands_->OpenGameFile(name);
+        for (const QString& name : names) {
+            if (!fileCommands_->OpenGameFile(name))
+                break;
+        }
     });
 }

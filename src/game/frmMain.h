@@ -181,6 +181,8 @@ private:
     // Opens the pop-up menu for Shift+F10 or the Menu key.
     void popUpFromKeyboard();
     void fitPlayArea();
+    // Keeps each number of the scoreboard and the column to its slot, however long.
+    void fitScoreboard();
     void enforceHeight();
     void applyDesignSize();
 
@@ -201,6 +203,8 @@ private:
     void closeConnection();
     // loadUp = 1, and a loaded connection panel told to take it up.
     void raiseLoadUp();
+    // The other side has left: frmMainLink.cpp.
+    void otherPlayerLeft();
 
     // The accessible side: frmMainAccessible.cpp.
     void markAccessible();

@@ -231,6 +231,7 @@ void frmMain::buildClientArea()
     Picture18 = makePicture(QStringLiteral("Picture18"), QStringLiteral("lost"), tr("Lost with scissors"), area,
                             {6480, 3960, 480, 480});
     makeCounters({Slot::RockLosses, Slot::PaperLosses, Slot::ScissorsLosses});
+    fitScoreboard();
     rewriteScoreboard();
 
     StatusBar1 = new ui::StatusBar(QStringLiteral("StatusBar1"), area);
@@ -247,6 +248,46 @@ void frmMain::fitPlayArea()
     // The winner marks stand either side of the move lines, which may take two lines.
     Label4->setRoom(2, Label1->x() - 1);
     Label5->setRoom(Label1->geometry().right() + 2, headings - 3);
+}
+
+void frmMain::fitScoreboard()
+{
+    // A game file may hold any text where a number belongs. The scoreboard's numbers end
+    // before the line; the column's played numbers lie between the narrow window's edge
+    // (beyond which the column is hidden) and the marks, the won and lost ones between the
+    // marks and the edge of the wide window.
+    const int line = Line1->x();
+    const int marksLeft = Picture14->x();
+    const int marksRight = Picture14->geometry().right() + 1;
+    const QMargins frame = ui::frameMargins(this);
+    const int edge = twips(kWideWidthTwips) - frame.left() - frame.right();
+    using game::Slot;
+    for (int i = 0; i < game::kSlotCount; ++i) {
+        const auto slot = Slot(i);
+        ui::Label* counter = scoreLabel(slot);
+        std::pair<int, int> room{twips(kNarrowWidthTwips), marksLeft - 2};
+        switch (slot) {
+        case Slot::Wins:
+        case Slot::Losses:
+        case Slot::Ties:
+        case Slot::Games:
+            room = {twips(kCounterPlaces[size_t(i)].x), line - 2};
+            break;
+        case Slot::RocksPlayed:
+        case Slot::PapersPlayed:
+        case Slot::ScissorsPlayed:
+            break;
+        case Slot::RockWins:
+        case Slot::RockLosses:
+        case Slot::PaperWins:
+        case Slot::PaperLosses:
+        case Slot::ScissorsWins:
+        case Slot::ScissorsLosses:
+            room = {marksRight + 2, edge - 2};
+            break;
+        }
+        counter->setRoom(room.first, room.second, ui::Label::Overflow::Shrink);
+    }
 }
 
 void frmMain::buildToolbar()
@@ -410,6 +451,8 @@ void frmMain::applyDesignSize()
 {
     setOuterWidthTwips(designWidthTwips_);
     enforceHeight();
+    // The wide window's edge moves with the frame.
+    fitScoreboard();
 }
 
 void frmMain::changeEvent(QEvent* event)

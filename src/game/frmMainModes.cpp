@@ -82,6 +82,7 @@ frmConnPanel& frmMain::connectionPanel()
     if (!panel_) {
         panel_ = std::make_unique<frmConnPanel>(*panelSide_);
         announceConnectionStates(*panel_);
+        connect(panel_.get(), &frmConnPanel::otherSideLeft, this, &frmMain::otherPlayerLeft);
     }
     return *panel_;
 }

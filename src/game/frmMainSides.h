@@ -45,8 +45,7 @@ public:
     explicit ClearDialogSide(frmMain& main) : m(main) {}
 
     QWidget* window() override { return &m; }
-    QString frmCap() const override { return m.frmCap; }
-    void setCaption(const QString& caption) override { m.setWindowTitle(caption); }
+    void showCaptionWithoutFile() override { m.fileCommands().showCaptionWithoutFile(); }
     void clearDialogFileName() override { m.fileCommands().cdbox.FileName.clear(); }
     void setCurrentFile(const QString& name) override { m.currentFile = name; }
     qint16 doneSomething() const override { return m.doneSomething; }

@@ -33,7 +33,6 @@ constexpr Column kEnglish{
     .saveItNow = "Do you want to save your changes to ",
     .already1 = "You are already playing as one player.",
     .already2 = "You are already playing a 2-player game.",
-    .currentFile = "Untitled",
     .toolTips = {"New", "Open", "Save", "Options", "Clear", "Help", "1 player", "2 players"},
     .statusPanel1 = "ENG",
     .Picture7ToolTip = "Clear Statistics",
@@ -97,7 +96,6 @@ constexpr Column kSpanish{
     .saveItNow = "¿Desea guardar los cambios ",
     .already1 = "Usted está jugando ya como uno jugador.",
     .already2 = "Usted está jugando ya un juego 2-player",
-    .currentFile = nullptr,
     .toolTips = {"Nuevo", "Abrir", "Guardar", "Opciones", "Borrar", "Ayuda", "1 jugador", "2 jugadores"},
     .statusPanel1 = "ESP",
     .Picture7ToolTip = "Borra las Estadísticas",
@@ -161,7 +159,6 @@ constexpr Column kFrench{
     .saveItNow = "Enregistrer les modifications ",
     .already1 = "Vous jouez déjà en tant qu'un joueur.",
     .already2 = "Vous jouez déjà un jeu 2-player.",
-    .currentFile = nullptr,
     .toolTips = {"Nouveau", "Ouvrir", "Enregistrer", "Options", "Effacer", "Aide", "1 joueur", "2 joueurs"},
     .statusPanel1 = "FRA",
     .Picture7ToolTip = "Efface l'Statistiques",
@@ -224,7 +221,6 @@ constexpr Column kGerman{
     .saveItNow = "Sollen die Änderungen gespeichert werden ",
     .already1 = "Sie spielen bereits als ein Spieler.",
     .already2 = "Sie spielen bereits ein Spiel 2-player.",
-    .currentFile = nullptr,
     .toolTips = {"Neu", "Öffnen", "Speichern", "Optionen", "Löschen", "Hilfe", "1 Spieler", "2 Spieler"},
     .statusPanel1 = "DEU",
     .Picture7ToolTip = "Löschen Statistik",
@@ -294,6 +290,13 @@ constexpr MatchTexts kMatchGerman{
     .notYourTurn = "Warten Sie auf den Zug des Hosts.",
 };
 
+constexpr std::array<Notices, 4> kNotices{{
+    {.otherPlayerLeft = "The other player has left the game."},
+    {.otherPlayerLeft = "El otro jugador ha abandonado la partida."},
+    {.otherPlayerLeft = "L'autre joueur a quitté la partie."},
+    {.otherPlayerLeft = "Der andere Spieler hat das Spiel verlassen."},
+}};
+
 }  // namespace
 
 const MatchTexts& matchTexts(Language language)
@@ -329,6 +332,13 @@ const Column& column(Language language)
     case Language::ENG: break;
     }
     return kEnglish;
+}
+
+const Notices& notices(Language language) { return kNotices[size_t(language)]; }
+
+const Notices& notices(const QString& languageCode)
+{
+    return notices(languageFromCode(languageCode).value_or(Language::ENG));
 }
 
 }  // namespace lang

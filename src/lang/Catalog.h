@@ -49,7 +49,6 @@ struct Column {
     const char* saveItNow;
     const char* already1;
     const char* already2;
-    const char* currentFile; // nullptr: this language leaves the current file name alone
 
     // Toolbar tool tips, in button order.
     std::array<const char*, 8> toolTips;
@@ -91,6 +90,15 @@ struct Column {
 };
 
 const Column& column(Language language);
+
+// Sentences the program adds beyond the designed texts, to say what has happened.
+struct Notices {
+    // The connection ended from the other side.
+    const char* otherPlayerLeft;
+};
+const Notices& notices(Language language);
+// Those of a language code; any other code gives the English ones.
+const Notices& notices(const QString& languageCode);
 
 // The two-player match's own lines: which protocol a connection speaks, and why a round did
 // not count.

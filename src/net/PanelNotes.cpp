@@ -1,5 +1,7 @@
 #include "net/PanelNotes.h"
 
+#include "lang/Catalog.h"
+
 #include <array>
 
 namespace net {
@@ -66,12 +68,6 @@ constexpr Texts kOther{
     "La dernière tentative a échoué.",
     "Der letzte Versuch ist fehlgeschlagen.",
 };
-constexpr Texts kPeerLeft{
-    "The other player has left the game.",
-    "El otro jugador ha abandonado la partida.",
-    "L'autre joueur a quitté la partie.",
-    "Der andere Spieler hat das Spiel verlassen.",
-};
 constexpr Texts kGamesList{
     "Games on the network",
     "Partidas en la red",
@@ -109,7 +105,8 @@ QString failureText(Failure failure, const QString& languageCode)
 QString peerLeftEntry(const QString& languageCode)
 {
     // U+25CF has no place in Windows-1252: a peer's text arrives without it.
-    return QStringLiteral("\r\n\u25CF ") + pick(kPeerLeft, languageCode) + QStringLiteral("\r\n");
+    return QStringLiteral("\r\n\u25CF ") + lang::text(lang::notices(languageCode).otherPlayerLeft) +
+           QStringLiteral("\r\n");
 }
 
 QString gamesListName(const QString& languageCode) { return pick(kGamesList, languageCode); }

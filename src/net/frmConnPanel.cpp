@@ -387,8 +387,10 @@ void frmConnPanel::followSocket()
         txtState->setAccessibleDescription(why);
     }
 
-    if (linkWatch_.endedByOtherSide(state, wsTic.closeCount()))
+    if (linkWatch_.endedByOtherSide(state, wsTic.closeCount())) {
         incomingChat_->note(net::peerLeftEntry(table_.keySL1()));
+        emit otherSideLeft();
+    }
     // However the connection ended: the other side leaving, the link dying, a change of role
     // or of play mode.
     if (state != net::Winsock::sckConnected && (newGame_.open || notReady_.open))

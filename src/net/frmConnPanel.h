@@ -103,6 +103,10 @@ public slots:
     // Escape does not close the panel either.
     void reject() override;
 
+signals:
+    // The connection ended without this side's own Close: the other side left, or the link died.
+    void otherSideLeft();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include <QButtonGroup>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
@@ -206,11 +208,12 @@ void Label::setCaption(const QString& caption)
     }
 }
 
-void Label::setRoom(int left, int right)
+void Label::setRoom(int left, int right, Overflow overflow)
 {
     if (!room_)
         anchorX_ = x();
     room_ = std::make_pair(left, right);
+    overflow_ = overflow;
     fitToRoom();
 }
 
@@ -236,6 +239,10 @@ void Label::fitToRoom()
         return;
     const auto [left, right] = *room_;
     const int roomWidth = std::max(1, right - left);
+    if (overflow_ == Overflow::Shrink) {
+        shrinkToRoom(roomWidth);
+        return;
+    }
     QSize wanted = sizeHint();
     const bool wraps = wanted.width() > roomWidth;
     setWordWrap(wraps);
@@ -247,6 +254,49 @@ void Label::fitToRoom()
     }
     const int x = std::max(left, std::min(anchorX_, right - wanted.width()));
     setGeometry(x, y(), wanted.width(), wanted.height());
+}
+
+void Label::shrinkToRoom(int roomWidth)
+{
+    const auto [left, right] = *room_;
+    QSize wanted = sizeHint();
+    const bool fitted = fit_.has_value();
+    fit_.reset();
+    if (wanted.width() > roomWidth) {
+        // Whole pixel sizes: a text drawn at a fraction of a pixel is measured at another size
+        // than it is drawn. Below the least size it is cut short instead.
+        constexpr int kLeastPixels = 8;
+        const QMargins m = contentsMargins();
+        const int inner = std::max(1, roomWidth - m.left() - m.right());
+        QFont smaller = font();
+        const int designed = QFontInfo(font()).pixelSize();
+        int pixels = std::clamp(designed * inner / std::max(1, wanted.width() - m.left() - m.right()), kLeastPixels,
+                                std::max(kLeastPixels, designed - 1));
+        auto width = [this](const QFont& f, const QString& t) {
+            return QFontMetrics(f).size(Qt::TextShowMnemonic, t).width();
+        };
+        smaller.setPixelSize(pixels);
+        while (pixels > kLeastPixels && width(smaller, text()) > inner)
+            smaller.setPixelSize(--pixels);
+        QString shown = text();
+        if (width(smaller, shown) > inner)
+            shown = QFontMetrics(smaller).elidedText(shown, Qt::ElideRight, inner, Qt::TextShowMnemonic);
+        fit_ = Fit{smaller, shown};
+        wanted.setWidth(roomWidth);
+    }
+    // What is not shown whole at the label's own size can be read whole where it points.
+    if (fit_ || fitted) {
+        const QString whole = fit_ ? shownText() : QString();
+        setToolTip(whole);
+        setAccessibleDescription(whole);
+    }
+    const int x = std::max(left, std::min(anchorX_, right - wanted.width()));
+    const QRect place(x, y(), wanted.width(), wanted.height());
+    if (place != geometry())
+        setGeometry(place);
+    // A fitted text may be drawn differently in the same place.
+    if (fit_ || fitted)
+        update();
 }
 
 QString Label::shownText() const { return withoutAccessMarkers(text()); }
@@ -385,26 +435,40 @@ void Label::setOutlined(bool on)
     update();
 }
 
+void Label::setBacked(bool on)
+{
+    backed_ = on;
+    update();
+}
+
 void Label::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (fit_)
+        painter.setFont(fit_->font);
+    const QString shown = drawnText();
     const int flags = int(alignment()) | Qt::TextShowMnemonic | (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    const std::optional<QColor> outline =
-        outlined_ && isEnabled() ? outlineFor(palette().color(foregroundRole()), palette().color(backgroundRole()))
-                                 : std::nullopt;
-    if (outline) {
+    // Greyed or not: a window greyed under a dialog still shows its fixed colours, and they
+    // must still be read.
+    const QColor colour = palette().color(foregroundRole());
+    const QColor background = palette().color(backgroundRole());
+    if (backed_ && contrastRatio(colour, background) < kLeastTextContrast) {
+        const QRect lines = painter.fontMetrics().boundingRect(contentsRect(), flags, shown);
+        painter.fillRect(lines.adjusted(-2, 0, 2, 0).intersected(rect()), blackOrWhiteAgainst(colour));
+    }
+    if (const std::optional<QColor> outline = outlined_ ? outlineFor(colour, background) : std::nullopt) {
         // The text in the outline's colour a pixel off in each direction, the text itself over it.
         QPalette ring = palette();
         ring.setColor(foregroundRole(), *outline);
         for (int dx = -1; dx <= 1; ++dx) {
             for (int dy = -1; dy <= 1; ++dy) {
                 if (dx != 0 || dy != 0)
-                    style()->drawItemText(&painter, contentsRect().translated(dx, dy), flags, ring, true, text(),
+                    style()->drawItemText(&painter, contentsRect().translated(dx, dy), flags, ring, true, shown,
                                           foregroundRole());
             }
         }
     }
-    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(), foregroundRole());
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shown, foregroundRole());
 }
 
 namespace {
@@ -425,16 +489,25 @@ double contrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-std::optional<QColor> outlineFor(const QColor& text, const QColor& background)
+QColor blackOrWhiteAgainst(const QColor& colour)
 {
-    if (contrastRatio(text, background) >= 3.0)
-        return std::nullopt;
-    auto worst = [&](const QColor& outline) {
-        return std::min(contrastRatio(outline, text), contrastRatio(outline, background));
-    };
     const QColor black(Qt::black);
     const QColor white(Qt::white);
-    return worst(black) >= worst(white) ? black : white;
+    return contrastRatio(colour, black) >= contrastRatio(colour, white) ? black : white;
+}
+
+QColor readableOn(const QColor& background, const QColor& preferred)
+{
+    return contrastRatio(preferred, background) >= kLeastTextContrast ? preferred : blackOrWhiteAgainst(background);
+}
+
+std::optional<QColor> outlineFor(const QColor& text, const QColor& background)
+{
+    // The letters' edges are where they meet the outline: the outline need not stand out
+    // from the window, which it only widens the letters against.
+    if (contrastRatio(text, background) >= kLeastTextContrast)
+        return std::nullopt;
+    return blackOrWhiteAgainst(text);
 }
 
 void Label::mouseReleaseEvent(QMouseEvent* event)

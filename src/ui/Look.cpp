@@ -6,12 +6,14 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOption>
 
+#include <algorithm>
 #include <initializer_list>
 #include <mutex>
 #include <thread>
@@ -154,6 +156,85 @@ private:
     QHash<QString, QPixmap> drawn_;
 };
 
+// Whether what an icon draws in a box of the size fills it: three quarters of its width or
+// of its height at least, as a toolbar's pictures do.
+bool fillsItsBox(const QIcon& icon, const QSize& size)
+{
+    const QImage drawn = icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    int left = drawn.width();
+    int right = -1;
+    int top = drawn.height();
+    int bottom = -1;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (qAlpha(line[x]) > 0x40) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0)
+        return false;
+    return (right - left + 1) * 4 >= size.width() * 3 || (bottom - top + 1) * 4 >= size.height() * 3;
+}
+
+// A desktop theme's icon where it fills its box at the size asked for; where it does not (a
+// theme's small glyph meant for the end of a text field, say, which a toolbar would show as a
+// speck) our own drawing at that size. Decided once per size, when first drawn.
+class ThemeOrArtIconEngine final : public QIconEngine {
+public:
+    ThemeOrArtIconEngine(QIcon theme, QString artName)
+        : theme_(std::move(theme)), art_(new ArtIconEngine(artName)), artName_(std::move(artName))
+    {
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        chosen(rect.size()).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return chosen(size).pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& pixels, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        const QSize logical = scale > 0 ? (QSizeF(pixels) / scale).toSize() : pixels;
+        return chosen(logical).pixmap(logical, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return chosen(size).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return theme_.availableSizes(mode, state);
+    }
+    QString iconName() override { return theme_.name(); }
+    QIconEngine* clone() const override { return new ThemeOrArtIconEngine(theme_, artName_); }
+    QString key() const override { return QStringLiteral("ThemeOrArtIconEngine"); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon& chosen(const QSize& size)
+    {
+        if (size.isEmpty())
+            return art_;
+        const QString key = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        auto found = themeFills_.constFind(key);
+        if (found == themeFills_.constEnd())
+            found = themeFills_.insert(key, fillsItsBox(theme_, size));
+        return found.value() ? theme_ : art_;
+    }
+
+    QIcon theme_;
+    QIcon art_;
+    QString artName_;
+    QHash<QString, bool> themeFills_;
+};
+
 }  // namespace
 
 QIcon artIcon(const QString& artName) { return QIcon(new ArtIconEngine(artName)); }
@@ -167,7 +248,10 @@ QIcon themedIcon(const QString& themeName, const QString& artName)
     const QString desktopTheme = QIcon::themeName();
     if (desktopTheme.isEmpty() || desktopTheme == QLatin1String("hicolor"))
         return artIcon(artName);
-    return QIcon::fromTheme(themeName, artIcon(artName));
+    QIcon theme = QIcon::fromTheme(themeName);
+    if (theme.isNull())
+        return artIcon(artName);
+    return QIcon(new ThemeOrArtIconEngine(std::move(theme), artName));
 }
 
 }  // namespace ui

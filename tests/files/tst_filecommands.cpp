@@ -1,5 +1,6 @@
 #include "files/GameFile.h"
 #include "files/FileCommands.h"
+#include "game/frmClrDlg.h"
 #include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "support/TestSupport.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <QUrl>
@@ -63,8 +65,13 @@ private slots:
     void openFailureKeepsTheScoreboard();
     void openAppliesValuesAsRead_data();
     void openAppliesValuesAsRead();
+    void valueNoCounterHoldsRefusesTheFile_data();
+    void valueNoCounterHoldsRefusesTheFile();
     void newAsksWithCancel();
-    void newYesThenCancelledSaveStillClears();
+    void languageKeepsTheFileInTheTitle_data();
+    void languageKeepsTheFileInTheTitle();
+    void yesWithoutASaveKeepsTheGame_data();
+    void yesWithoutASaveKeepsTheGame();
     void newFromTheToolbarGoesOnPastAFailingStep();
     void commandLine_data();
     void commandLine();
@@ -229,9 +236,9 @@ void tst_filecommands::openAsksFirstWithYesAndNo()
 {
     const QString game = file(QStringLiteral("game.zvn"), kGame);
     frmMain& w = playFourRounds();
+    const QString saved = file(QStringLiteral("saved.zvn"));
     fixture_->prompter.answers = {Answer::Yes};
-    // The save dialog is cancelled; the open dialog still comes.
-    fixture_->prompter.files = {std::nullopt, game};
+    fixture_->prompter.files = {saved, game};
     w.toolbarButton(QStringLiteral("Open"))->trigger();
 
     QCOMPARE(fixture_->prompter.messages.size(), 1);
@@ -239,6 +246,7 @@ void tst_filecommands::openAsksFirstWithYesAndNo()
     QCOMPARE(prompt.text, QStringLiteral("Do you want to save your changes to Untitled?"));
     QCOMPARE(prompt.buttons, ui::Buttons::YesNo);
     QCOMPARE(prompt.icon, ui::Icon::Exclamation);
+    QCOMPARE(readBytes(saved), kGame);
     QCOMPARE(fixture_->prompter.dialogs.size(), 2);
     QCOMPARE(fixture_->prompter.dialogs.at(0).mode, ui::FileDialogMode::Save);
     QCOMPARE(fixture_->prompter.dialogs.at(1).mode, ui::FileDialogMode::Open);
@@ -304,11 +312,66 @@ void tst_filecommands::openAppliesValuesAsRead_data()
     QTest::newRow("three lines") << QByteArrayLiteral(HEAD "5\r\n")
                                  << QStringList{"5", "", "", "", "", "", "", "", "", "", "", "", ""}
                                  << QList<int>{5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << true;
-    // Counters before 40000 take their values; it and those after keep theirs.
-    QTest::newRow("40000 stops the counters")
-        << QByteArrayLiteral(HEAD "9\r\n9\r\n9\r\n27\r\n40000\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n")
-        << QStringList{"9", "9", "9", "27", "40000", "9", "9", "9", "9", "9", "9", "9", "9"}
-        << QList<int>{9, 9, 9, 2, 1, 0, 1, 0, 1, 1, 1, 0} << false;
+    // The games total has no counter, so any number may stand there.
+    QTest::newRow("a large games total")
+        << QByteArrayLiteral(HEAD "9\r\n9\r\n9\r\n123456789\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n")
+        << QStringList{"9", "9", "9", "123456789", "9", "9", "9", "9", "9", "9", "9", "9", "9"}
+        << QList<int>{9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9} << true;
+}
+
+void tst_filecommands::valueNoCounterHoldsRefusesTheFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("bytes");
+    const QList<QPair<const char*, QByteArray>> files{
+        {"40000 on line 3", QByteArrayLiteral(HEAD "40000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n")},
+        {"-32769 on line 8", QByteArrayLiteral(HEAD "9\r\n9\r\n9\r\n27\r\n9\r\n-32769\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n")},
+        {"32767.5 on the last line", QByteArrayLiteral(HEAD "9\r\n9\r\n9\r\n27\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n32767.5\r\n")},
+        {"1E999 on line 5", QByteArrayLiteral(HEAD "9\r\n9\r\n1E999\r\n27\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n9\r\n")},
+    };
+    for (const char* path : {"Open", "command line", "drop"}) {
+        for (const auto& [name, bytes] : files)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(path), QLatin1String(name))))
+                << path << bytes;
+    }
+}
+
+// A file whose values do not all fit their counters is refused whole, as a file that is not
+// a game file: the message, the name before, and the scoreboard as it was.
+void tst_filecommands::valueNoCounterHoldsRefusesTheFile()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, bytes);
+    const QString game = file(QStringLiteral("large values.zvn"), bytes);
+    const bool commandLine = path == QLatin1String("command line");
+    QStringList labels = QStringList(13, QStringLiteral("0"));
+    QList<int> before(12, 0);
+    frmMain* window = nullptr;
+    if (commandLine) {
+        window = &start(game);
+    } else {
+        window = &playFourRounds();
+        labels = labelTexts(*window);
+        before = counters(*window);
+        window->currentFile = QStringLiteral("/games/before.zvn");
+        fixture_->prompter.answers = {Answer::No};
+        fixture_->prompter.files = {game};
+        if (path == QLatin1String("Open"))
+            window->mnuFileOpen->trigger();
+        else
+            drop(*window, {game});
+    }
+    frmMain& w = *window;
+    const ui::MessageRequest& told = fixture_->prompter.messages.constLast();
+    QCOMPARE(told.text, QStringLiteral("This file can not be used"));
+    QCOMPARE(told.icon, ui::Icon::Exclamation);
+    QCOMPARE(labelTexts(w), labels);
+    QCOMPARE(counters(w), before);
+    QCOMPARE(w.doneSomething, qint16(commandLine ? 0 : 4));
+    QCOMPARE(w.currentFile, commandLine ? QStringLiteral("Untitled") : QStringLiteral("/games/before.zvn"));
+    QCOMPARE(w.windowTitle(), path == QLatin1String("Open") ? QStringLiteral("Zorvane -- /games/before.zvn")
+                                                            : QStringLiteral("Zorvane"));
+    QCOMPARE(w.Label3->text().isEmpty(), commandLine);
 }
 
 void tst_filecommands::openAppliesValuesAsRead()
@@ -354,15 +417,146 @@ void tst_filecommands::newAsksWithCancel()
     QCOMPARE(w.Label3->text(), QString());
 }
 
-void tst_filecommands::newYesThenCancelledSaveStillClears()
+void tst_filecommands::languageKeepsTheFileInTheTitle_data()
 {
-    frmMain& w = playFourRounds();
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("named");  // "game", "saved", "Untitled" or "" for the bare title
+    QTest::addColumn<QString>("current");
+    const struct {
+        const char* path;
+        const char* named;
+        const char* current;
+    } paths[] = {
+        {"Open", "game", "game"},
+        {"Save", "saved", "saved"},
+        {"drop", "game", "game"},
+        {"command line", "game", "game"},
+        {"New after Open", "", "Untitled"},
+        {"foreign file after Open", "game", "game"},
+        {"foreign file at start", "Untitled", "Untitled"},
+        {"Clear Statistics closes the game", "", "Untitled"},
+    };
+    for (const auto& p : paths) {
+        for (const char* language : {"ENG", "ESP", "FRA", "DEU"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(p.path), QLatin1String(language))))
+                << p.path << language << p.named << p.current;
+    }
+}
+
+// A change of language rewrites the title from the file the title named, however it came,
+// and keeps the current file, so the save prompt and the Save dialog name the open game.
+void tst_filecommands::languageKeepsTheFileInTheTitle()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, language);
+    QFETCH(QString, named);
+    QFETCH(QString, current);
+    const QString game = file(QStringLiteral("game.zvn"), kGame);
+    const QString saved = file(QStringLiteral("saved.zvn"));
+    const QString foreign = file(QStringLiteral("foreign.zvn"), kForeign);
+    const auto name = [&](const QString& which) {
+        return which == QLatin1String("game") ? game : which == QLatin1String("saved") ? saved : which;
+    };
+
+    frmMain& w = start(path == QLatin1String("command line") ? game : QString());
+    if (path == QLatin1String("Open") || path.endsWith(QLatin1String("after Open"))) {
+        fixture_->prompter.files = {game};
+        w.mnuFileOpen->trigger();
+    }
+    if (path == QLatin1String("Save")) {
+        fixture_->prompter.files = {saved};
+        w.mnuFileSave->trigger();
+    } else if (path == QLatin1String("drop")) {
+        drop(w, {game});
+    } else if (path == QLatin1String("New after Open")) {
+        w.mnuFileNew->trigger();
+    } else if (path.startsWith(QLatin1String("foreign file"))) {
+        fixture_->prompter.files = {foreign};
+        w.mnuFileOpen->trigger();
+    } else if (path == QLatin1String("Clear Statistics closes the game")) {
+        fixture_->prompter.files = {game};
+        w.mnuFileOpen->trigger();
+        w.mnuViewStats->trigger();
+        QTest::mouseClick(w.clearDialog().Option2, Qt::LeftButton);
+        w.clearDialog().Command1->click();
+    }
+    const QString title = named.isEmpty() ? QStringLiteral("Zorvane") : QStringLiteral("Zorvane -- ") + name(named);
+    QCOMPARE(w.windowTitle(), title);
+
+    lang::writeSetting(QStringLiteral("startLang"), language);
+    w.makeChanges();
+    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(w.currentFile, name(current));
+    QTest::mouseClick(w.Option1, Qt::LeftButton);
+    const int shown = int(fixture_->prompter.messages.size());
     fixture_->prompter.answers = {Answer::Yes};
     w.mnuFileNew->trigger();
+    QCOMPARE(fixture_->prompter.messages.size(), shown + 1);
+    QCOMPARE(fixture_->prompter.messages.constLast().text, w.saveItNow + name(current) + u'?');
+    QCOMPARE(fixture_->prompter.dialogs.constLast().fileName, name(current));
+}
+
+void tst_filecommands::yesWithoutASaveKeepsTheGame_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("dialogCancelled");
+    for (const char* command : {"New", "New from the toolbar", "Open", "Open from the toolbar", "drop", "exit"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, save dialog cancelled").arg(QLatin1String(command))))
+            << command << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, write fails").arg(QLatin1String(command)))) << command << false;
+    }
+}
+
+// Yes asks for the game to be kept: when that save does not happen, the command that asked
+// goes no further and the game stays in the window.
+void tst_filecommands::yesWithoutASaveKeepsTheGame()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, dialogCancelled);
+    const QString game = file(QStringLiteral("game.zvn"), QByteArrayLiteral(HEAD "9\r\n"));
+    const QString unwritable = file(QStringLiteral("missing folder/saved.zvn"));
+    frmMain& w = playFourRounds();
+    const QString round = w.Label3->text();
+    fixture_->prompter.answers = {Answer::Yes};
+    fixture_->prompter.files = {dialogCancelled ? std::optional<QString>() : unwritable, game};
+
+    if (command == QLatin1String("New"))
+        w.mnuFileNew->trigger();
+    else if (command == QLatin1String("New from the toolbar"))
+        w.toolbarButton(QStringLiteral("New"))->trigger();
+    else if (command == QLatin1String("Open"))
+        w.mnuFileOpen->trigger();
+    else if (command == QLatin1String("Open from the toolbar"))
+        w.toolbarButton(QStringLiteral("Open"))->trigger();
+    else if (command == QLatin1String("drop"))
+        drop(w, {game, game});
+    else
+        w.mnuFileExit->trigger();
+
+    QCOMPARE(fixture_->prompter.messages.size(), 1);
+    QCOMPARE(fixture_->prompter.messages.first().text, QStringLiteral("Do you want to save your changes to Untitled?"));
+    // Only the save dialog: no open dialog follows, and a drop asks no more for its other file.
     QCOMPARE(fixture_->prompter.dialogs.size(), 1);
-    QCOMPARE(w.Label14->text(), QStringLiteral("0"));
-    QCOMPARE(w.doneSomething, qint16(0));
-    QVERIFY(w.Picture1->isHidden());
+    QCOMPARE(fixture_->prompter.dialogs.first().mode, ui::FileDialogMode::Save);
+    QVERIFY(w.isVisible());
+    QCOMPARE(labelTexts(w), QStringList({"2", "1", "1", "4", "2", "1", "0", "1", "0", "1", "1", "1", "0"}));
+    QCOMPARE(counters(w), QList<int>({2, 1, 1, 2, 1, 0, 1, 0, 1, 1, 1, 0}));
+    QCOMPARE(w.doneSomething, qint16(4));
+    QCOMPARE(w.Label3->text(), round);
+    QVERIFY(w.Picture1->isVisible());
+    // A failed write leaves the name the dialog gave, as Save does; a cancel changes nothing.
+    const QString name = dialogCancelled ? QStringLiteral("Untitled") : unwritable;
+    QCOMPARE(w.currentFile, name);
+    QCOMPARE(w.windowTitle(), dialogCancelled ? QStringLiteral("Zorvane") : QStringLiteral("Zorvane -- ") + name);
+    QVERIFY(readBytes(unwritable).isNull() || readBytes(unwritable).isEmpty());
+
+    // The game is still there to be saved, and then the program may end.
+    const QString kept = file(QStringLiteral("kept.zvn"));
+    fixture_->prompter.answers = {Answer::Yes};
+    fixture_->prompter.files = {kept};
+    QVERIFY(w.close());
+    QCOMPARE(readBytes(kept), kGame);
 }
 
 void tst_filecommands::newFromTheToolbarGoesOnPastAFailingStep()

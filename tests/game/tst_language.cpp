@@ -30,8 +30,8 @@ private slots:
     void outcomeSentencesJoinFragmentsDirectly_data();
     void outcomeSentencesJoinFragmentsDirectly();
     void frenchCapitalDependsOnWhoSetsIt();
-    void untitledComesOnlyFromEnglish();
-    void titleNamesTheDialogsFileOnceAFileWasUsed();
+    void languageLeavesTheCurrentFileAlone_data();
+    void languageLeavesTheCurrentFileAlone();
     void unknownLanguageChangesNothing();
     void applyingEmptiesTheOutcomePanel();
     void unlistedValuesDisableOnlyTheirOwnEffect();
@@ -172,32 +172,26 @@ void tst_language::frenchCapitalDependsOnWhoSetsIt()
     QCOMPARE(w.iwin, QStringLiteral("Je Gagne!"));
 }
 
-void tst_language::untitledComesOnlyFromEnglish()
+void tst_language::languageLeavesTheCurrentFileAlone_data()
 {
-    set("startLang", QStringLiteral("ESP"));
-    frmMain& w = start();
-    QCOMPARE(w.currentFile, QString());
-    w.currentFile = QStringLiteral("/games/a.zvn");
-    set("startLang", QStringLiteral("DEU"));
-    w.makeChanges();
-    QCOMPARE(w.currentFile, QStringLiteral("/games/a.zvn"));
-    set("startLang", QStringLiteral("ENG"));
-    w.makeChanges();
-    QCOMPARE(w.currentFile, QStringLiteral("Untitled"));
+    QTest::addColumn<QString>("first");
+    for (const char* code : {"ENG", "ESP", "FRA", "DEU"})
+        QTest::newRow(code) << code;
 }
 
-void tst_language::titleNamesTheDialogsFileOnceAFileWasUsed()
+void tst_language::languageLeavesTheCurrentFileAlone()
 {
+    QFETCH(QString, first);
+    set("startLang", first);
     frmMain& w = start();
-    w.fileCommands().cdbox.FileName = QStringLiteral("/games/last chosen.zvn");
-    w.makeChanges();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane"));
-    w.got_a_file = 1;
-    w.makeChanges();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane -- /games/last chosen.zvn"));
-    w.fileCommands().cdbox.FileName.clear();
-    w.makeChanges();
-    QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane -- "));
+    // Before any file command the game is the one New makes, whatever the language.
+    QCOMPARE(w.currentFile, QStringLiteral("Untitled"));
+    w.currentFile = QStringLiteral("/games/a.zvn");
+    for (const char* code : {"ENG", "ESP", "FRA", "DEU"}) {
+        set("startLang", QString::fromLatin1(code));
+        w.makeChanges();
+        QCOMPARE(w.currentFile, QStringLiteral("/games/a.zvn"));
+    }
 }
 
 void tst_language::unknownLanguageChangesNothing()
@@ -215,7 +209,7 @@ void tst_language::unknownLanguageChangesNothing()
     QCOMPARE(w.toolbarButton(QStringLiteral("1p"))->toolTip(), QStringLiteral("1 player mode"));
     QCOMPARE(w.rvs, QString());
     QCOMPARE(w.frmCap, QString());
-    QCOMPARE(w.currentFile, QString());
+    QCOMPARE(w.currentFile, QStringLiteral("Untitled"));
     QTest::mouseClick(w.Option1, Qt::LeftButton);
     QCOMPARE(w.Label3->text(), QString());
     QCOMPARE(w.Label4->text(), QString());

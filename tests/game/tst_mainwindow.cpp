@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -689,9 +690,13 @@ void tst_mainwindow::exitPrompt_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("prompted");
     QTest::addColumn<bool>("saveDialogShown");
-    QTest::newRow("nothing done") << false << int(ui::Answer::Yes) << false << false;
-    QTest::newRow("after a move, No") << true << int(ui::Answer::No) << true << false;
-    QTest::newRow("after a move, Yes") << true << int(ui::Answer::Yes) << true << true;
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("nothing done") << false << int(ui::Answer::Yes) << false << false << false << true;
+    QTest::newRow("after a move, No") << true << int(ui::Answer::No) << true << false << false << true;
+    QTest::newRow("after a move, Yes") << true << int(ui::Answer::Yes) << true << true << true << true;
+    // The game asked to be kept is not lost: the program goes on.
+    QTest::newRow("after a move, Yes, save cancelled") << true << int(ui::Answer::Yes) << true << true << false << false;
 }
 
 void tst_mainwindow::exitPrompt()
@@ -700,13 +705,20 @@ void tst_mainwindow::exitPrompt()
     QFETCH(int, answer);
     QFETCH(bool, prompted);
     QFETCH(bool, saveDialogShown);
+    QFETCH(bool, saved);
+    QFETCH(bool, closes);
+    QTemporaryDir folder;
     frmMain& w = start();
     if (moved)
         click(w.Option2);
     fixture_->prompter.answers.push_back(ui::Answer(answer));
+    const QString target = QDir(folder.path()).filePath(QStringLiteral("at exit.zvn"));
+    if (saved)
+        fixture_->prompter.files.push_back(target);
     w.mnuFileExit->trigger();
 
-    QVERIFY(!w.isVisible());
+    QCOMPARE(w.isVisible(), !closes);
+    QCOMPARE(QFileInfo::exists(target), saved);
     QCOMPARE(fixture_->prompter.messages.size(), prompted ? 1 : 0);
     if (prompted) {
         const ui::MessageRequest& box = fixture_->prompter.messages.first();

@@ -24,8 +24,7 @@ public:
     int zeroed = 0;
 
     QWidget* window() override { return &owner; }
-    QString frmCap() const override { return QStringLiteral("Zorvane"); }
-    void setCaption(const QString& text) override { caption = text; }
+    void showCaptionWithoutFile() override { caption = QStringLiteral("Zorvane"); }
     void clearDialogFileName() override { dialogNameCleared = true; }
     void setCurrentFile(const QString& name) override { currentFile = name; }
     qint16 doneSomething() const override { return changes; }

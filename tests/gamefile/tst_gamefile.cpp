@@ -1,5 +1,6 @@
 #include "files/Cp1252.h"
 #include "files/GameFile.h"
+#include "support/SparseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #ifdef Q_OS_UNIX
@@ -26,6 +28,7 @@ using files::SlotTexts;
 using files::WriteConversion;
 
 Q_DECLARE_METATYPE(files::ReadOutcome)
+Q_DECLARE_METATYPE(testing::TextsAndHoles)
 
 // Fixtures are spelt out byte by byte; these are the two lines every game file starts with.
 #define HEAD "\"Zorvane Game File\"\r\n\"Copyright 2001 Zorvane Team\"\r\n"
@@ -188,6 +191,8 @@ private slots:
     void hugeSparseFileFailsWithoutBeingRead();
     void sizeCap_data();
     void sizeCap();
+    void longLinesOfALargeFile_data();
+    void longLinesOfALargeFile();
     void readFailures_data();
     void readFailures();
 
@@ -341,20 +346,88 @@ void tst_GameFile::parse_data()
     row("12abc on line 15, normalising", abcLast, true, ReadOutcome::Values, replaced(counts(), 12, QStringLiteral("12")));
 
     const QByteArray odd = bytes(HEAD " 7 \r\n 7\r\nabc\r\n7.5\r\n6.5\r\n-0\r\n0007\r\n&H1F\r\n1E999\r\n\r\n1 2\r\n-2.50\r\n40000\r\n");
-    row("hand-edited values as read", odd, false, ReadOutcome::Values,
+    // 1E999 and 40000 fit no counter: the file is refused, its texts kept to say which.
+    row("hand-edited values as read", odd, false, ReadOutcome::OutOfRange,
         {QStringLiteral(" 7 "), QStringLiteral(" 7"), QStringLiteral("abc"), QStringLiteral("7.5"), QStringLiteral("6.5"),
          QStringLiteral("-0"), QStringLiteral("0007"), QStringLiteral("&H1F"), QStringLiteral("1E999"), QString(),
          QStringLiteral("1 2"), QStringLiteral("-2.50"), QStringLiteral("40000")});
-    row("hand-edited values normalised", odd, true, ReadOutcome::Values,
+    row("hand-edited values normalised", odd, true, ReadOutcome::OutOfRange,
         {QStringLiteral(" 7 "), QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("7.5"), QStringLiteral("6.5"),
          QStringLiteral("0"), QStringLiteral("7"), QStringLiteral("31"), QStringLiteral("1E999"), QStringLiteral("0"),
          QStringLiteral("12"), QStringLiteral("-2.5"), QStringLiteral("40000")});
 
     const QByteArray hugeExponents = bytes(HEAD "1E10000000000000000000\r\n1E-18446744073709551616\r\n"
                                                 "1E92233720368547758080\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n");
-    row("exponents beyond 64 bits normalised", hugeExponents, true, ReadOutcome::Values,
+    row("exponents beyond 64 bits normalised", hugeExponents, true, ReadOutcome::OutOfRange,
         replaced(replaced(replaced(counts(), 0, QStringLiteral("1E10000000000000000000")), 1, QStringLiteral("0")), 2,
                  QStringLiteral("1E999")));
+
+    // Only the games total, which no counter holds, may be any number.
+    const QByteArray bounds = bytes(HEAD "32767\r\n-32768\r\n32767.4\r\n123456789\r\n-32768.5\r\n6\r\n7\r\n8\r\n"
+                                         "9\r\n10\r\n11\r\n12\r\n13\r\n");
+    const QStringList boundTexts{"32767", "-32768", "32767.4", "123456789", "-32768.5", "6", "7", "8", "9", "10",
+                                 "11", "12", "13"};
+    row("the counters' bounds fit", bounds, false, ReadOutcome::Values, boundTexts);
+    const auto outOfRange = [&](const char* name, int slot, const char* text) {
+        QByteArray data = bytes(HEAD);
+        QStringList texts = boundTexts;
+        texts[slot] = QString::fromLatin1(text);
+        for (const QString& t : texts)
+            data += t.toLatin1() + "\r\n";
+        row(name, data, false, ReadOutcome::OutOfRange, texts);
+    };
+    outOfRange("32768 on line 3", 0, "32768");
+    outOfRange("-32769 on line 4", 1, "-32769");
+    outOfRange("32767.5 rounds past the bound", 2, "32767.5");
+    outOfRange("-32768.6 rounds past the bound", 4, "-32768.6");
+    outOfRange("40000 on the last line", 12, "40000");
+    outOfRange("an infinity", 7, "1E999");
+    const QByteArray lastBlockOutOfRange = bytes(HEAD "1\r\n" ZEROS12 "40000\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n"
+                                                       "11\r\n12\r\n13\r\n");
+    row("40000 in the last of two blocks, normalising", lastBlockOutOfRange, true, ReadOutcome::OutOfRange,
+        replaced(counts(), 1, QStringLiteral("40000")));
+    row("40000 in a block overwritten", bytes(HEAD "1\r\n0\r\n40000\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n" COUNTS12),
+        false, ReadOutcome::Values, counts());
+
+    // Lines past the signature hold at most kMaxLineBytes bytes, the LF after a CR not counted;
+    // line 1 is never kept and may be of any length.
+    const QByteArray atBound = QByteArray(files::kMaxLineBytes - 1, '0') + '7';
+    const QByteArray pastBound = '0' + atBound;
+    const QByteArray lfAndBound = "\n" + atBound.chopped(1);
+    row("line 3 at the bound", bytes(HEAD) + atBound + "\r\n", false, ReadOutcome::Values,
+        onlyFirst(QString::fromLatin1(atBound)));
+    row("line 3 past the bound", bytes(HEAD) + pastBound + "\r\n", false, ReadOutcome::Failure, none);
+    row("line 3 past the bound, without its end", bytes(HEAD) + pastBound, false, ReadOutcome::Failure, none);
+    row("line 3 at the bound, a lone LF first", bytes(HEAD) + lfAndBound + "\r\n", false, ReadOutcome::Values,
+        onlyFirst(QString::fromLatin1(lfAndBound)));
+    row("line 3 past the bound, a lone LF first", bytes(HEAD) + "\n" + atBound + "\r\n", false, ReadOutcome::Failure,
+        none);
+    row("last line at the bound", bytes(HEAD "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n") +
+        "0000" + atBound.chopped(5) + "9", false, ReadOutcome::Values,
+        replaced(counts(), 12, QStringLiteral("0000") + QString::fromLatin1(atBound.chopped(5)) + u'9'));
+    row("last line past the bound", bytes(HEAD "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n") +
+        pastBound, false, ReadOutcome::Failure, none);
+    // A block overwritten is counted without being looked at, but its lines are bounded too:
+    // first, inside and last in that block, with either line end.
+    for (const char* lineEnd : {"\r\n", "\r"}) {
+        for (const int at : {0, 5, 11}) {
+            for (const bool past : {false, true}) {
+                QByteArray data = bytes(HEAD "1") + lineEnd;
+                for (int i = 0; i < 12; ++i)
+                    data += (i == at ? (past ? pastBound : atBound) : QByteArray("0")) + lineEnd;
+                data += QByteArray(COUNTS12).replace("\r\n", lineEnd);
+                row(qPrintable(QStringLiteral("line %1 the bound, %2 of a block overwritten, ends %3")
+                                   .arg(past ? QStringLiteral("past") : QStringLiteral("at"))
+                                   .arg(at + 1)
+                                   .arg(strlen(lineEnd))),
+                    data, false, past ? ReadOutcome::Failure : ReadOutcome::Values, past ? none : counts());
+            }
+        }
+    }
+    row("line 1 of any length", QByteArray(100000, 'h') + bytes("\r\n\"Copyright 2001 Zorvane Team\"\r\n1\r\n" COUNTS12),
+        false, ReadOutcome::Values, counts());
+    row("line 2 past the bound", bytes("h\r\n") + pastBound + "\r\n1\r\n", false, ReadOutcome::NotAGameFile, none);
+    row("line 2 past the bound, without its end", bytes("h\r\n") + pastBound, false, ReadOutcome::NotAGameFile, none);
 
     const QByteArray nul = bytes(HEAD "1\0002\r\n4\0005\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n13\r\n");
     row("NUL inside value lines", nul, false, ReadOutcome::Values,
@@ -372,7 +445,7 @@ void tst_GameFile::parse()
 
     const files::ReadResult parsed = files::parseGameFile(data, normalise);
     QCOMPARE(parsed.outcome, outcome);
-    if (outcome == ReadOutcome::Values)
+    if (outcome == ReadOutcome::Values || outcome == ReadOutcome::OutOfRange)
         QCOMPARE(toList(parsed.slotTexts), expected);
 
     QTemporaryDir dir;
@@ -401,7 +474,7 @@ void tst_GameFile::parseInPieces()
         scanner.feed(QByteArrayView(data).sliced(cut));
         const files::ReadResult read = scanner.finish(normalise);
         QVERIFY2(read.outcome == outcome, qPrintable(QStringLiteral("cut at %1").arg(cut)));
-        if (outcome == ReadOutcome::Values)
+        if (outcome == ReadOutcome::Values || outcome == ReadOutcome::OutOfRange)
             QCOMPARE(toList(read.slotTexts), expected);
     }
     files::GameFileScanner scanner;
@@ -411,7 +484,7 @@ void tst_GameFile::parseInPieces()
     }
     const files::ReadResult read = scanner.finish(normalise);
     QCOMPARE(read.outcome, outcome);
-    if (outcome == ReadOutcome::Values)
+    if (outcome == ReadOutcome::Values || outcome == ReadOutcome::OutOfRange)
         QCOMPARE(toList(read.slotTexts), expected);
 }
 
@@ -515,6 +588,42 @@ void tst_GameFile::sizeCap()
     // Line 1 is a gigabyte long, and ignored: none of it is kept.
     if (measured)
         QVERIFY2(peak.growthKiB() < 16 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(peak.growthKiB())));
+}
+
+void tst_GameFile::longLinesOfALargeFile_data()
+{
+    QTest::addColumn<testing::TextsAndHoles>("textsAndHoles");
+    QTest::addColumn<ReadOutcome>("outcome");
+
+    constexpr qint64 k900MB = qint64(900) * 1024 * 1024;
+    const QByteArray sig = "\"Copyright 2001 Zorvane Team\"\r\n";
+    QTest::newRow("900 MB on line 3") << testing::TextsAndHoles{{bytes(HEAD "1"), k900MB}, {"\r\n" COUNTS12, 0}}
+                                      << ReadOutcome::Failure;
+    QTest::newRow("900 MB in a block") << testing::TextsAndHoles{{bytes(HEAD "1\r\n2\r\n3"), k900MB}, {"\r\n" ZEROS12, 0}}
+                                       << ReadOutcome::Failure;
+    QTest::newRow("900 MB on the last line") << testing::TextsAndHoles{{bytes(HEAD "1\r\n" ZEROS12 "3"), k900MB}}
+                                             << ReadOutcome::Failure;
+    QTest::newRow("NUL bytes just under 1 GiB") << testing::TextsAndHoles{{QByteArray(), files::kMaxGameFileBytes - 1}}
+                                                << ReadOutcome::Failure;
+    QTest::newRow("900 MB on line 2") << testing::TextsAndHoles{{"h\r\n", k900MB}, {"\r\n1\r\n", 0}} << ReadOutcome::NotAGameFile;
+    // Never kept, so of any length.
+    QTest::newRow("900 MB on line 1") << testing::TextsAndHoles{{"h", k900MB}, {"\r\n" + sig + "1\r\n" ZEROS12, 0}}
+                                      << ReadOutcome::Values;
+}
+
+// A line of hundreds of megabytes is a failure as soon as it is too long for a game's line.
+// What reading such a file costs is measured in bench/gamefile_bench.
+void tst_GameFile::longLinesOfALargeFile()
+{
+    QFETCH(testing::TextsAndHoles, textsAndHoles);
+    QFETCH(ReadOutcome, outcome);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fileName = dir.filePath(QStringLiteral("large.zvn"));
+    if (!testing::writeWithHoles(fileName, textsAndHoles))
+        QSKIP("this file system keeps no sparse file of a gigabyte");
+    QCOMPARE(files::readGameFile(fileName, false).outcome, outcome);
+    QCOMPARE(files::readGameFile(fileName, true).outcome, outcome);
 }
 
 void tst_GameFile::readFailures_data()
@@ -1006,9 +1115,10 @@ void tst_GameFile::failedConversionLeavesOldFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("game.zvn")});
 
-    // The same labels never fail on the lenient path.
+    // The same labels never fail on the lenient path, though 40000 cannot be read back.
     QVERIFY(files::writeGameFile(fileName, toSlots(labels), WriteConversion::Lenient));
-    QCOMPARE(files::readGameFile(fileName, false).outcome, ReadOutcome::Values);
+    QCOMPARE(files::readGameFile(fileName, false).outcome,
+             labels.contains(QStringLiteral("40000")) ? ReadOutcome::OutOfRange : ReadOutcome::Values);
 }
 
 void tst_GameFile::failedWriteLeavesOldFile()

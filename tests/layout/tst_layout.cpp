@@ -1,23 +1,39 @@
-#include "lang/Settings.h"
+#include "about/frmAbout.h"
+#include "about/frmAboutCredits.h"
+#include "about/frmAboutReg.h"
+#include "files/FileCommands.h"
 #include "game/Round.h"
+#include "game/frmClrDlg.h"
+#include "lang/Settings.h"
+#include "lang/frmNewOptions.h"
 #include "net/frmConnPanel.h"
+#include "ui/Look.h"
 #include "ui/StatusBar.h"
 #include "support/TestSupport.h"
 #include "ui/Controls.h"
 #include "ui/Twips.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 
@@ -136,6 +152,172 @@ QString overlaps(frmMain& w)
     return faults.join(QLatin1Char('\n'));
 }
 
+
+// A desktop's dark colours, as a dark theme sets them.
+QPalette darkPalette()
+{
+    QPalette p;
+    const QColor window(0x35, 0x35, 0x35);
+    const QColor dimmed(0x7f, 0x7f, 0x7f);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(0x23, 0x23, 0x23));
+    p.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    p.setColor(QPalette::ToolTipBase, QColor(0x19, 0x19, 0x19));
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, dimmed);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+    p.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
+    p.setColor(QPalette::Mid, QColor(0x28, 0x28, 0x28));
+    p.setColor(QPalette::Dark, QColor(0x1e, 0x1e, 0x1e));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Link, QColor(0x2a, 0x82, 0xda));
+    p.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        p.setColor(QPalette::Disabled, role, dimmed);
+    return p;
+}
+
+// The colours drawn in a part of a picture, and how often.
+QHash<QRgb, int> coloursIn(const QImage& shot, const QRect& where)
+{
+    QHash<QRgb, int> counts;
+    const QRect inside = where.intersected(shot.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    }
+    return counts;
+}
+
+QRgb mostFrequent(const QHash<QRgb, int>& counts)
+{
+    QRgb most = 0;
+    int times = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > times) {
+            most = it.key();
+            times = it.value();
+        }
+    }
+    return most;
+}
+
+// A heading of fixed colour: its letters stand out from the window by 4.5:1, or from an
+// outline drawn around them, greyed window or not.
+QString headingFault(const QImage& shot, const ui::Label& heading, const QWidget* window)
+{
+    const QRect where(heading.mapTo(window, QPoint(0, 0)), heading.size());
+    const QHash<QRgb, int> counts = coloursIn(shot, where);
+    const QColor ground = QColor::fromRgb(mostFrequent(counts));
+    const QColor fill = heading.palette().color(QPalette::WindowText);
+    const QString name = QStringLiteral("%1 \"%2\" (%3 on %4)").arg(heading.objectName(), heading.shownText(),
+                                                                   fill.name(), ground.name());
+    int fillPixels = 0;
+    QRgb outline = 0;
+    int outlinePixels = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const QColor colour = QColor::fromRgb(it.key());
+        if (ui::contrastRatio(colour, fill) < 1.05) {
+            fillPixels += it.value();
+        } else if (it.key() != mostFrequent(counts) && it.value() > outlinePixels) {
+            outline = it.key();
+            outlinePixels = it.value();
+        }
+    }
+    if (fillPixels <= 20)
+        return name + QStringLiteral(": its own colour is not drawn");
+    if (ui::contrastRatio(fill, ground) >= ui::kLeastTextContrast)
+        return QString();
+    if (outlinePixels * 4 <= fillPixels)
+        return name + QStringLiteral(": no outline");
+    const double ratio = ui::contrastRatio(fill, QColor::fromRgb(outline));
+    if (ratio < ui::kLeastTextContrast)
+        return name + QStringLiteral(": %1:1 against its outline %2").arg(ratio, 0, 'f', 2).arg(QColor::fromRgb(outline).name());
+    return QString();
+}
+
+// How far a text stands out, as drawn: its ground is the colour most drawn around it, its
+// letters the colour that stands out from that the most (the middle of a stroke, where no
+// smoothing blends it with the ground).
+double drawnContrast(const QImage& shot, const QRect& where)
+{
+    const QHash<QRgb, int> counts = coloursIn(shot, where);
+    const QColor ground = QColor::fromRgb(mostFrequent(counts));
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, ui::contrastRatio(QColor::fromRgb(it.key()), ground));
+    return best;
+}
+
+// Every text of a window that falls short of 4.5:1 as drawn, one line each. Headings with a
+// fixed colour are measured against the outline they may have; greyed controls are left out,
+// apart from those headings, which must still be read under a dialog.
+QStringList unreadableTexts(QWidget* window)
+{
+    const QImage shot = window->grab().toImage();
+    QStringList faults;
+    const auto check = [&](const QWidget* control, const QString& text, const QRect& inControl) {
+        if (text.trimmed().isEmpty() || inControl.isEmpty())
+            return;
+        const QRect where(control->mapTo(window, inControl.topLeft()), inControl.size());
+        const double ratio = drawnContrast(shot, where.adjusted(-1, -1, 1, 1));
+        if (ratio < ui::kLeastTextContrast)
+            faults << QStringLiteral("%1 \"%2\": %3:1").arg(control->objectName(), text).arg(ratio, 0, 'f', 2);
+    };
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(window) || control->window() != window)
+            continue;
+        if (auto* label = qobject_cast<ui::Label*>(control)) {
+            static const QStringList headings{"Label7", "Label8", "Label9", "Label13"};
+            if (qobject_cast<frmMain*>(window) && headings.contains(label->objectName())) {
+                const QString fault = headingFault(shot, *label, window);
+                if (!fault.isEmpty())
+                    faults << fault;
+                continue;
+            }
+            if (!label->isEnabled())
+                continue;
+            const QRect drawn = QFontMetrics(label->drawnFont())
+                                    .boundingRect(label->contentsRect(),
+                                                  int(label->alignment()) | Qt::TextShowMnemonic |
+                                                      (label->wordWrap() ? int(Qt::TextWordWrap) : 0),
+                                                  label->drawnText());
+            check(label, label->shownText(), drawn.intersected(label->rect()));
+        } else if (!control->isEnabled()) {
+            continue;
+        } else if (auto* plain = qobject_cast<QLabel*>(control)) {
+            const QRect inside = plain->contentsRect().adjusted(plain->margin(), plain->margin(), -plain->margin(),
+                                                                -plain->margin());
+            const QRect drawn = QFontMetrics(plain->font()).boundingRect(
+                inside.adjusted(plain->indent() > 0 ? plain->indent() : 0, 0, 0, 0),
+                int(plain->alignment()) | (plain->wordWrap() ? int(Qt::TextWordWrap) : 0), plain->text());
+            check(plain, plain->text(), drawn.intersected(plain->rect()));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            if (!qobject_cast<QToolButton*>(button))
+                check(button, ui::withoutAccessMarkers(button->text()), buttonText(*button).intersected(button->rect()));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            const QRect text = QFontMetrics(edit->font()).boundingRect(edit->text());
+            const QRect inside = edit->contentsRect().adjusted(2, 0, -2, 0);
+            check(edit, edit->text(), QRect(inside.left(), inside.center().y() - text.height() / 2,
+                                            std::min(inside.width(), text.width() + 2), text.height()));
+        } else if (auto* tabs = qobject_cast<QTabBar*>(control)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                const QRect tab = tabs->tabRect(i);
+                const QRect text = QFontMetrics(tabs->font()).boundingRect(tab, Qt::AlignCenter | Qt::TextShowMnemonic,
+                                                                          tabs->tabText(i));
+                check(tabs, ui::withoutAccessMarkers(tabs->tabText(i)), text.intersected(tab.adjusted(2, 2, -2, -2)));
+            }
+        }
+    }
+    return faults;
+}
+
 int lineCount(const ui::Label& label, const QFont& font)
 {
     const QFontMetrics metrics(font);
@@ -161,6 +343,12 @@ private slots:
     void statusBarShowsItsTextWhole();
     void noTextOverlapsAnother_data();
     void noTextOverlapsAnother();
+    void textsStandOutOnBothPalettes_data();
+    void textsStandOutOnBothPalettes();
+    void toolbarIconsKeepTheirSize_data();
+    void toolbarIconsKeepTheirSize();
+    void valuesStayInTheirSlots_data();
+    void valuesStayInTheirSlots();
 
 private:
     QWidget* start(const QString& language)
@@ -401,6 +589,242 @@ void tst_layout::noTextOverlapsAnother()
             QVERIFY2(overlaps(w).isEmpty(), qPrintable(round + QStringLiteral(":\n") + overlaps(w)));
         }
     }
+}
+
+void tst_layout::textsStandOutOnBothPalettes_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("window");
+    for (const bool dark : {false, true}) {
+        for (const char* window : {"main", "main after a round", "main under a dialog", "Clear Statistics", "Options",
+                                   "About", "credits", "notice", "panel"})
+            QTest::addRow("%s, %s", dark ? "dark" : "light", window) << dark << QString::fromLatin1(window);
+    }
+}
+
+// Measured on the windows as drawn, with the desktop's light colours and with dark ones.
+void tst_layout::textsStandOutOnBothPalettes()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, window);
+    const QPalette before = QApplication::palette();
+    const auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    lang::writeSetting(QStringLiteral("statsMore"), QStringLiteral("TRUE"));
+    frmMain& w = *static_cast<frmMain*>(start(QStringLiteral("ENG")));
+    QStringList faults;
+    const auto measure = [&faults](QWidget* top, const QString& what) {
+        QVERIFY(top);
+        QVERIFY(top->isVisible());
+        for (const QString& fault : unreadableTexts(top))
+            faults << what + QStringLiteral(": ") + fault;
+    };
+    if (window == u"main") {
+        measure(&w, window);
+    } else if (window == u"main after a round") {
+        fixture_->draws = {testing::drawing(game::kPaper)};
+        QTest::mouseClick(w.Option1, Qt::LeftButton);
+        QVERIFY(!w.Label5->text().isEmpty());
+        measure(&w, window);
+    } else if (window == u"main under a dialog") {
+        w.clearStatistics();
+        QVERIFY(!w.isEnabled());
+        measure(&w, window);
+    } else if (window == u"Clear Statistics") {
+        w.clearStatistics();
+        measure(w.clearDialogIfLoaded(), window);
+    } else if (window == u"Options") {
+        w.showOptions();
+        frmNewOptions* options = w.optionsDialog();
+        QVERIFY(options);
+        for (int page = 0; page < options->TabStrip1->count(); ++page) {
+            options->TabStrip1->setCurrentIndex(page);
+            measure(options, options->TabStrip1->tabText(page));
+        }
+    } else if (window == u"panel") {
+        w.mnuView2p->trigger();
+        frmConnPanel* panel = w.connectionPanelIfLoaded();
+        QVERIFY(panel);
+        for (int page = 0; page < panel->SSTab1->count(); ++page) {
+            panel->SSTab1->setCurrentIndex(page);
+            measure(panel, panel->SSTab1->tabText(page));
+        }
+    } else {
+        w.showAbout();
+        about::frmAbout* about = w.aboutWindow();
+        QVERIFY(about);
+        if (window == u"About") {
+            measure(about, window);
+        } else if (window == u"credits") {
+            QTest::mouseClick(about->picRock, Qt::LeftButton);
+            measure(about->creditsWindow(), window);
+        } else {
+            QTest::mouseClick(about->picPaper, Qt::LeftButton);
+            measure(about->noticeWindow(), window);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_layout::toolbarIconsKeepTheirSize_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("theme");
+    for (const bool dark : {false, true}) {
+        const char* shade = dark ? "dark" : "light";
+        QTest::addRow("%s, our drawings", shade) << dark << QString();
+        QTest::addRow("%s, a theme's full icons", shade) << dark << QStringLiteral("FullIcons");
+        // As a desktop theme may have it: a small grey glyph for the end of a text field.
+        QTest::addRow("%s, a theme's glyph for Clear", shade) << dark << QStringLiteral("SmallGlyph");
+    }
+}
+
+// Each of the eight buttons shows a picture that fills most of the toolbar's 16-pixel box.
+void tst_layout::toolbarIconsKeepTheirSize()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, theme);
+    const QPalette before = QApplication::palette();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString systemTheme = QIcon::themeName();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setPalette(before);
+        QIcon::setThemeName(systemTheme);
+        QIcon::setThemeSearchPaths(searchPaths);
+    });
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    if (!theme.isEmpty()) {
+        const QString root = env_->path() + QStringLiteral("/icons");
+        const QDir dir(root + u'/' + theme);
+        QVERIFY(dir.mkpath(QStringLiteral("16x16/actions")));
+        QFile index(dir.filePath(QStringLiteral("index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=" + theme.toUtf8() +
+                    "\nDirectories=16x16/actions\n\n[16x16/actions]\nSize=16\nType=Fixed\n");
+        index.close();
+        for (const char* name : {"document-new", "document-open", "document-save", "preferences-system", "edit-clear",
+                                 "help-contents"}) {
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            const bool glyph = theme == u"SmallGlyph" && qstrcmp(name, "edit-clear") == 0;
+            const QRect drawing = glyph ? QRect(4, 5, 9, 7) : QRect(1, 1, 14, 14);
+            for (int y = drawing.top(); y <= drawing.bottom(); ++y)
+                for (int x = drawing.left(); x <= drawing.right(); ++x)
+                    image.setPixelColor(x, y, glyph ? QColor(0xbe, 0xbe, 0xbe) : QColor(0xc0, 0x20, 0x80));
+            QVERIFY(image.save(dir.filePath(QStringLiteral("16x16/actions/%1.png").arg(QLatin1String(name)))));
+        }
+        QIcon::setThemeSearchPaths({root});
+        QIcon::setThemeName(theme);
+    }
+    frmMain& w = *static_cast<frmMain*>(start(QStringLiteral("ENG")));
+    const QSize box = w.tbToolBar->iconSize();
+    QCOMPARE(box, QSize(16, 16));
+    QStringList faults;
+    for (QAction* action : w.tbToolBar->actions()) {
+        QWidget* button = w.tbToolBar->widgetForAction(action);
+        QVERIFY(button);
+        const QImage shot = button->grab().toImage();
+        const QColor ground = QColor::fromRgb(mostFrequent(coloursIn(shot, shot.rect())));
+        QRect ink;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                if (ui::contrastRatio(shot.pixelColor(x, y), ground) > 1.2)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        if (std::max(ink.width(), ink.height()) * 4 < box.width() * 3)
+            faults << QStringLiteral("%1: %2x%3 drawn in a box of %4").arg(action->data().toString())
+                          .arg(ink.width()).arg(ink.height()).arg(box.width());
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_layout::valuesStayInTheirSlots_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("-32768") << "-32768" << false;
+    QTest::newRow("12abc from a game file") << "12abc" << true;
+    QTest::newRow("12abc") << "12abc" << false;
+    QTest::newRow("123456789") << "123456789" << false;
+    QTest::newRow("a long line") << "12 and then a great many words that no slot could ever hold" << false;
+}
+
+// Whatever a game file puts where a number belongs is drawn whole within the number's slot:
+// never under a mark, across the line or past the window's edge, shrunk or cut short if it
+// must be, and then whole in its tooltip and to assistive tools.
+void tst_layout::valuesStayInTheirSlots()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, fromFile);
+    lang::writeSetting(QStringLiteral("statsMore"), QStringLiteral("TRUE"));
+    frmMain& w = *static_cast<frmMain*>(start(QStringLiteral("ENG")));
+    QList<ui::Label*> counters;
+    for (const char* name : game::kSlotLabels)
+        counters << control<ui::Label>(name);
+    if (fromFile) {
+        QByteArray bytes = "\"Zorvane Game File\"\r\n\"Copyright 2001 Zorvane Team\"\r\n";
+        for (int i = 0; i < game::kSlotCount; ++i)
+            bytes += value.toLatin1() + "\r\n";
+        const QString path = env_->path() + QStringLiteral("/hand-edited.zvn");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        w.fileCommands().LoadGameFile(path);
+        QVERIFY(std::any_of(counters.begin(), counters.end(), [&](ui::Label* l) { return l->text() == value; }));
+    } else {
+        for (ui::Label* counter : counters)
+            counter->setCaption(value);
+    }
+    QCOMPARE(w.outerWidth(), ui::twips(frmMain::kWideWidthTwips));
+
+    QStringList faults;
+    const QList<ui::Picture*> pictures = w.clientArea->findChildren<ui::Picture*>();
+    for (ui::Label* counter : counters) {
+        const QString shown = counter->text();
+        const QString name = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 drawn as \"%7\"")
+                                 .arg(counter->objectName(), shown)
+                                 .arg(counter->x()).arg(counter->y()).arg(counter->width()).arg(counter->height())
+                                 .arg(counter->drawnText());
+        const QRect place = counter->geometry();
+        if (!w.clientArea->rect().contains(place))
+            faults << name + QStringLiteral(": past the window's edge");
+        if (place.left() <= w.Line1->x() && place.right() >= w.Line1->x())
+            faults << name + QStringLiteral(": across the line");
+        for (const ui::Picture* picture : pictures) {
+            if (picture->isVisibleTo(w.clientArea) && picture->geometry().intersects(place))
+                faults << name + QStringLiteral(": under ") + picture->objectName();
+        }
+        const QSize drawn = QFontMetrics(counter->drawnFont()).size(Qt::TextShowMnemonic, counter->drawnText());
+        if (drawn.width() > counter->contentsRect().width() || drawn.height() > counter->contentsRect().height())
+            faults << name + QStringLiteral(": %1x%2 does not fit").arg(drawn.width()).arg(drawn.height());
+        if (QFontInfo(counter->drawnFont()).pixelSize() < 8)
+            faults << name + QStringLiteral(": smaller than 8 pixels");
+        const bool whole = counter->drawnText() == shown;
+        if (!whole && !(counter->drawnText().endsWith(QChar(0x2026)) && shown.startsWith(counter->drawnText().chopped(1))))
+            faults << name + QStringLiteral(": neither whole nor cut short at its end");
+        const bool asDesigned = whole && counter->drawnFont() == counter->font();
+        const QString expected = asDesigned ? QString() : shown;
+        if (counter->toolTip() != expected)
+            faults << name + QStringLiteral(": tooltip \"%1\"").arg(counter->toolTip());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(counter);
+        if (!iface || iface->text(QAccessible::Description) != expected)
+            faults << name + QStringLiteral(": description \"%1\"").arg(iface ? iface->text(QAccessible::Description) : QString());
+        const QImage shot = counter->grab().toImage();
+        if (coloursIn(shot, shot.rect()).size() < 2)
+            faults << name + QStringLiteral(": nothing drawn");
+    }
+    // The narrow window shows none of the column's numbers, however long.
+    w.lessStatistics();
+    for (int i = game::kSlotCount - 9; i < game::kSlotCount; ++i) {
+        if (counters.at(i)->x() < w.clientArea->width())
+            faults << counters.at(i)->objectName() + QStringLiteral(" shows in the narrow window");
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_layout)

@@ -5,7 +5,10 @@
 #include "net/frmConnPanel.h"
 #include "support/TestSupport.h"
 #include "support/TwoWindows.h"
+#include "ui/Announcer.h"
+#include "ui/StatusBar.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +33,8 @@ private slots:
     void pastedHostForms();
     void otherSideLeft_data();
     void otherSideLeft();
+    void cutMidRoundSaysSoOnTheTable_data();
+    void cutMidRoundSaysSoOnTheTable();
     void ownCloseWritesNoLine();
     void peerTextCannotWriteTheLine_data();
     void peerTextCannotWriteTheLine();
@@ -276,6 +281,64 @@ void tst_linkstate::otherSideLeft()
     QTest::qWait(50);
     QCOMPARE(playerPanel().txtIncoming->toPlainText(), u'\n' + line + u'\n');
     QCOMPARE(hostPanel().txtIncoming->toPlainText(), QString());
+}
+
+void tst_linkstate::cutMidRoundSaysSoOnTheTable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("leaving");
+    QTest::addColumn<QString>("sentence");
+    const char* const codes[] = {"ENG", "ESP", "FRA", "DEU"};
+    const char* const sentences[] = {"The other player has left the game.", "El otro jugador ha abandonado la partida.",
+                                     "L'autre joueur a quitté la partie.", "Der andere Spieler hat das Spiel verlassen."};
+    for (int i = 0; i < 4; ++i) {
+        for (const char* leaving : {"player", "host"})
+            QTest::addRow("%s, the %s leaves", codes[i], leaving)
+                << QString::fromLatin1(codes[i]) << QString::fromLatin1(leaving) << QString::fromUtf8(sentences[i]);
+    }
+}
+
+// The host has moved and waits for the result; the player has the move and its turn. Then one
+// of them leaves: the other's table stays as the round left it, and its status bar and its
+// screen reader say why nothing more comes.
+void tst_linkstate::cutMidRoundSaysSoOnTheTable()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, leaving);
+    QFETCH(QString, sentence);
+    start(language);
+    connectBoth();
+    player_->prompter.answers.push_back(ui::Answer::Yes);
+    QTest::mouseClick(host().Command2, Qt::LeftButton);
+    QTRY_VERIFY(host().Option1->isEnabled());
+    QTest::mouseClick(host().Option2, Qt::LeftButton);
+    QCOMPARE(host().Command2->text(), QStringLiteral("Wait..."));
+    QTRY_COMPARE(player().Command2->text(), QStringLiteral("Go..."));
+
+    frmMain& leaver = leaving == u"host" ? host() : player();
+    frmMain& stayer = leaving == u"host" ? player() : host();
+    // What the table shows: the button's caption, the three lines, which moves may be made.
+    const auto table = [](frmMain& w) {
+        return QStringList{w.Command2->text(), w.Label1->text(), w.Label2->text(), w.Label3->text(),
+                           QString::number(w.Option1->isEnabled()), QString::number(w.Option2->isEnabled()),
+                           QString::number(w.Option3->isEnabled())};
+    };
+    const QStringList before = table(stayer);
+    QVERIFY(stayer.StatusBar1->panelText(2) != sentence);
+
+    leaver.mnuView1p->trigger();
+    QTRY_COMPARE(stayer.StatusBar1->panelText(2), sentence);
+    QWidget* notice = ui::announcementOf(&stayer);
+    QVERIFY(notice);
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(notice);
+    QVERIFY(spoken);
+    QCOMPARE(spoken->text(QAccessible::Name), sentence);
+    // The waiting side stays unchanged until the players connect again.
+    QCOMPARE(table(stayer), before);
+    if (leaving == u"player")
+        QCOMPARE(stayer.Command2->text(), QStringLiteral("Wait..."));
+    // The side that left closed the connection itself, and knows it.
+    QVERIFY(leaver.StatusBar1->panelText(2) != sentence);
 }
 
 void tst_linkstate::ownCloseWritesNoLine()
