@@ -3,6 +3,9 @@
 # dpkg-buildpackage, from a copy of this tree, into build-package/ (or the folder given) and
 # lists them. Debian's own build flags and SOURCE_DATE_EPOCH (from debian/changelog) apply.
 set -euo pipefail
+# The copy, the source tarball and every file the build writes get the usual modes whatever
+# the caller's umask is (077 would otherwise change the tarball's bytes).
+umask 022
 cd "$(dirname "$0")/.."
 scripts/deps.sh --package
 out=$(realpath -m "${1:-build-package}")
@@ -20,6 +23,8 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 else
     tar --exclude='./build*' --exclude=./obj-* -cf - . | tar -xf - -C "$source"
 fi
+# A tree checked out under another umask has other modes: the copy's are the usual ones.
+chmod -R u+rw,go=rX "$source"
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8

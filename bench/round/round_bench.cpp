@@ -16,8 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -37,6 +41,8 @@ constexpr int kRoundsInCycle = 9;
 // Every round adds one to the games shown; resetting well before the counters stop at 32767
 // keeps each round writing new numbers, as a real game does.
 constexpr int kRoundsBetweenResets = 9000;
+// With --rounds, the first and the last this many rounds are set side by side.
+constexpr size_t kRoundsCompared = 1000;
 
 // No round asks anything. Should one start to, the benchmark reports it instead of blocking.
 class CountingPrompter final : public ui::Prompter {
@@ -147,6 +153,8 @@ void playRounds(benchmark::State& state, frmMain& w, const CountingPrompter& pro
 
     long rounds = 0;
     long timedPaints = 0;
+    // Each round's own time, so that a cost that grows with the rounds played shows.
+    std::vector<double> perRound;
     for (auto _ : state) {
         state.PauseTiming();
         if (rounds % kRoundsBetweenResets == 0)
@@ -160,7 +168,9 @@ void playRounds(benchmark::State& state, frmMain& w, const CountingPrompter& pro
         // A button that cannot be clicked, as a round that broke the move buttons would leave it.
         if (faultInjected("round"))
             button->setEnabled(false);
+        const auto started = std::chrono::steady_clock::now();
         click(button, input);
+        perRound.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count());
         timedPaints += paintCounter.paints - paintsBefore;
         if (w.doneSomething == before || !button->isEnabled() || button->isChecked()) {
             state.SkipWithError("the click did not play a whole round");
@@ -174,6 +184,14 @@ void playRounds(benchmark::State& state, frmMain& w, const CountingPrompter& pro
     // The outcome sentence is painted once a round where the timing includes the repaint, and
     // never where it does not.
     state.counters["outcome paints/round"] = double(timedPaints) / double(std::max(rounds, 1L));
+    // The median of the first and of the last thousand rounds.
+    const auto medianOf = [](std::vector<double> times) {
+        std::nth_element(times.begin(), times.begin() + long(times.size() / 2), times.end());
+        return times.empty() ? 0.0 : times[times.size() / 2];
+    };
+    const size_t span = std::min<size_t>(perRound.size(), kRoundsCompared);
+    state.counters["first 1000 us"] = medianOf({perRound.begin(), perRound.begin() + long(span)});
+    state.counters["last 1000 us"] = medianOf({perRound.end() - long(span), perRound.end()});
 }
 
 // The areas a cycle of rounds repaints, played as the headline plays them, untimed.
@@ -223,6 +241,18 @@ void repaintBare(benchmark::State& state, frmMain& w, QWidget& bare)
 // The console table, then each result beside the goal.
 class GoalReporter final : public TimesReporter {
 public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        TimesReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto first = run.counters.find("first 1000 us");
+            const auto last = run.counters.find("last 1000 us");
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration && first != run.counters.end() &&
+                last != run.counters.end())
+                firstAndLast_[run.run_name.function_name] = {first->second, last->second, run.iterations};
+        }
+    }
+
     void printGoals() const
     {
         const std::optional<double> headline = time(kHeadline);
@@ -245,7 +275,24 @@ public:
             if (name.starts_with("round/mouse"))
                 std::printf("  %-28s %9.2f us\n", name.c_str(), microseconds);
         }
+        std::printf("The first and the last %zu rounds, medians (goal: the last within 10%% of the first):\n",
+                    kRoundsCompared);
+        for (const auto& [name, figures] : firstAndLast_) {
+            if (figures.rounds < 2 * long(kRoundsCompared))
+                continue;
+            std::printf("  %-28s %9.2f us, after %ld rounds %9.2f us (%+.1f%%: %s)\n", name.c_str(), figures.first,
+                        figures.rounds, figures.last, (figures.last / figures.first - 1) * 100,
+                        figures.last <= figures.first * 1.1 ? "met" : "NOT met");
+        }
     }
+
+private:
+    struct FirstAndLast {
+        double first;
+        double last;
+        long rounds;
+    };
+    std::map<std::string, FirstAndLast> firstAndLast_;
 };
 
 }  // namespace
@@ -261,6 +308,17 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Zorvane"));
     QApplication::setApplicationName(QStringLiteral("Zorvane"));
+    // --rounds N plays exactly N rounds in each benchmark, and compares its first and last
+    // thousand: a round must cost as much after an evening of rounds as at the start.
+    long fixedRounds = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0) {
+            fixedRounds = std::max(1L, std::atol(argv[i + 1]));
+            std::copy(argv + i + 2, argv + argc, argv + i);
+            argc -= 2;
+            break;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 2;
@@ -283,9 +341,12 @@ int main(int argc, char* argv[])
     }
 
     auto add = [&](const char* name, Input input) {
-        benchmark::RegisterBenchmark(name, [&, input](benchmark::State& state) {
+        benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(name, [&, input](benchmark::State& state) {
             playRounds(state, w, prompter, input);
-        })->Unit(benchmark::kMicrosecond);
+        });
+        bench->Unit(benchmark::kMicrosecond);
+        if (fixedRounds > 0)
+            bench->Iterations(fixedRounds);
     };
     add(kHeadline, Input::MouseAndRepaint);
     benchmark::RegisterBenchmark(kBareRepaint, [&](benchmark::State& state) { repaintBare(state, w, bare); })

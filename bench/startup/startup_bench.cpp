@@ -42,6 +42,8 @@ struct Program {
     std::string label;
     std::string path;
     std::vector<Sample> samples;
+    // Arguments after the program's name: the game file the main window is started with.
+    std::vector<std::string> arguments = {};
 };
 
 // Where the windows go: the environment the three programs start with.
@@ -119,11 +121,16 @@ Sample runOnce(const Program& program, const std::vector<std::string>& environme
     for (std::string& entry : env)
         envp.push_back(entry.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.path.c_str()), nullptr};
+    std::vector<std::string> args{program.path};
+    args.insert(args.end(), program.arguments.begin(), program.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
 
     const long long start = nowNs();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, program.path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(frame[1]);
     if (spawned != 0) {
@@ -181,6 +188,25 @@ fs::path makeSettingsFolder()
     fs::create_directories(root / "data");
     std::ofstream(root / "config" / "Zorvane" / "Zorvane.conf") << "[Startup]\nAssocCheck=TRUE\n";
     return root;
+}
+
+// A game file of about `megabytes` MB: its header, then blocks of twelve values, the shape of a
+// file that many games were appended to.
+fs::path writeGameFile(const fs::path& folder, long megabytes)
+{
+    const fs::path file = folder / "large.zvn";
+    std::ofstream out(file, std::ios::binary);
+    out << "\"Zorvane Game File\"\r\n\"Copyright 2001 Zorvane Team\"\r\n17\r\n";
+    std::string block;
+    for (unsigned seed = 1; block.size() < 4 * 1024 * 1024;) {
+        seed = seed * 1103515245u + 12345u;
+        block += std::to_string((seed >> 16) % 32768) + "\r\n";
+    }
+    for (long written = 0; written < megabytes * 1024 * 1024; written += long(block.size()))
+        out << block;
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + file.string());
+    return file;
 }
 
 // An X server of the benchmark's own, without a window manager, on the display asked for;
@@ -241,11 +267,13 @@ private:
 void usage(const char* self)
 {
     std::cerr << "usage: " << self
-              << " [--runs N] [--warmup N] [--xvfb DISPLAY | --display DISPLAY] [ZORVANE_PROGRAM BARE_PROGRAM PLAIN_PROGRAM]\n"
+              << " [--runs N] [--warmup N] [--xvfb DISPLAY | --display DISPLAY] [--game-file-mb N]"
+                 " [ZORVANE_PROGRAM BARE_PROGRAM PLAIN_PROGRAM]\n"
                  "  --runs N           timed runs of each program on each platform (default 30)\n"
                  "  --warmup N         untimed runs of each program first (default 3)\n"
                  "  --xvfb DISPLAY     start Xvfb on DISPLAY (say :38) and measure there as well as offscreen\n"
                  "  --display DISPLAY  measure on this running X display as well as offscreen\n"
+                 "  --game-file-mb N   start the main window with a game file of N MB named on its command line\n"
                  "Without either, the windows go to the offscreen platform, or to QT_QPA_PLATFORM when it is set.\n";
 }
 
@@ -296,6 +324,7 @@ int main(int argc, char* argv[])
     int warmup = 3;
     std::string display;
     bool startXvfb = false;
+    long gameFileMb = 0;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -306,6 +335,8 @@ int main(int argc, char* argv[])
         } else if ((arg == "--display" || arg == "--xvfb") && i + 1 < argc && display.empty()) {
             startXvfb = arg == "--xvfb";
             display = argv[++i];
+        } else if (arg == "--game-file-mb" && i + 1 < argc) {
+            gameFileMb = std::max(1L, std::atol(argv[++i]));
         } else if (arg == "--help" || arg == "-h") {
             usage(argv[0]);
             return 0;
@@ -324,17 +355,22 @@ int main(int argc, char* argv[])
     }
 
     fs::path root;
+    std::vector<std::string> gameFile;
     try {
         root = makeSettingsFolder();
+        if (gameFileMb > 0)
+            gameFile.push_back(writeGameFile(root, gameFileMb).string());
     } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << "startup_bench: FAILED: " << error.what() << '\n';
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
         return 2;
     }
     const std::vector<std::string> settings{"XDG_CONFIG_HOME=" + (root / "config").string(),
                                             "XDG_DATA_HOME=" + (root / "data").string()};
     auto platform = [&](std::string label, std::vector<std::string> variables) {
         variables.insert(variables.end(), settings.begin(), settings.end());
-        return Platform{std::move(label), environmentWith(variables), {"Zorvane main window", programs[0], {}},
+        return Platform{std::move(label), environmentWith(variables), {"Zorvane main window", programs[0], {}, gameFile},
                         {"bare Qt window", programs[1], {}}, {"plain Qt, same kind", programs[2], {}}};
     };
     std::vector<Platform> platforms;
@@ -370,7 +406,7 @@ int main(int argc, char* argv[])
             }
         }
     } catch (const std::exception& error) {
-        std::cerr << error.what() << '\n';
+        std::cerr << "startup_bench: FAILED: " << error.what() << '\n';
         status = 1;
     }
     std::error_code ignored;
@@ -380,6 +416,8 @@ int main(int argc, char* argv[])
 
     std::printf("From exec to the first complete frame, whole process, %d runs each after %d warm-up runs\n", runs,
                 warmup);
+    if (gameFileMb > 0)
+        std::printf("The main window is started with a game file of %ld MB named on its command line\n", gameFileMb);
     for (const Platform& p : platforms)
         printPlatform(p, &p == &platforms.front());
     return 0;

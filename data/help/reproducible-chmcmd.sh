@@ -4,13 +4,14 @@
 #
 # chmcmd takes the time from the kernel itself, not through the C library, so faketime cannot
 # reach it, and it stores the absolute path of every page that has a context number
-# (#STRINGS). So the project is compiled in one fixed folder, the same in every build and on
-# every machine whoever builds (a chroot allows no namespace that could move the folder
-# instead), held under a lock while it is in use, with an empty environment and without
-# address randomisation; the two time fields (the header's and #SYSTEM's, milliseconds of the
-# day) are then set to SOURCE_DATE_EPOCH's. (zvn.hhp asks for no binary index: chmcmd leaves
-# two bytes of its keyword map unwritten, holding whatever its heap held, which differs from
-# one machine to the next; the index is read from zvn.hhk.)
+# (#STRINGS), inside the compressed section. It builds that path from the project's path as
+# given, without resolving links, so the project is named through /proc/self/cwd: the
+# compiler's own view of the folder it runs in, the same name in every build, on every machine
+# and for every user, while the files stay in the build's own folder. It runs with an empty
+# environment and without address randomisation; the two time fields (the header's and
+# #SYSTEM's, milliseconds of the day) are then set to SOURCE_DATE_EPOCH's. (zvn.hhp asks for
+# no binary index: chmcmd leaves two bytes of its keyword map unwritten, holding whatever its
+# heap held, which differs from one machine to the next; the index is read from zvn.hhk.)
 set -eu
 chmcmd=$1
 project=$2
@@ -20,29 +21,19 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     exec "$chmcmd" "$@" "$project"
 fi
 
-fixed=/tmp/zorvane-help-project
-here=$(pwd)
 output=$(sed -n 's/^Compiled file=//p' "$project" | tr -d '\r')
-# /tmp is everyone's: the folder is used only when it is this user's own, not a link.
-mkdir -m 700 "$fixed" 2>/dev/null || true
-if [ -L "$fixed" ] || [ ! -d "$fixed" ] || [ "$(stat -c %u "$fixed")" != "$(id -u)" ]; then
-    echo "reproducible-chmcmd: $fixed belongs to someone else; the help file will carry this folder" >&2
-    env -i setarch "$(uname -m)" --addr-no-randomize "$chmcmd" "$@" "$project"
+case $project in
+    /*) echo "reproducible-chmcmd: $project: give the project relative to the folder it is in" >&2; exit 2 ;;
+esac
+if [ /proc/self/cwd -ef . ]; then
+    named=/proc/self/cwd/$project
 else
-    # shellcheck disable=SC2016
-    flock "$fixed" sh -c '
-        fixed=$1 here=$2 output=$3
-        shift 3
-        rm -rf "$fixed/project"
-        mkdir "$fixed/project"
-        cp -R "$here/." "$fixed/project"
-        rm -f "$fixed/project/$output"
-        cd "$fixed/project"
-        env -i setarch "$(uname -m)" --addr-no-randomize "$@"
-        cp "$output" "$here/$output"
-        cd /
-        rm -rf "$fixed/project"' sh "$fixed" "$here" "$output" "$chmcmd" "$@" "$project"
+    # Without /proc (a chroot that has not mounted it) the file carries this folder.
+    echo "reproducible-chmcmd: /proc is not mounted; the help file will carry $(pwd)" >&2
+    named=$project
 fi
+rm -f "$output"
+env -i setarch "$(uname -m)" --addr-no-randomize "$chmcmd" "$@" "$named"
 
 perl -e '
     my ($file, $epoch) = @ARGV;

@@ -244,7 +244,7 @@ void frmAbout::showEvent(QShowEvent* event)
 void frmAbout::place()
 {
     placing_ = true;
-    ui::centreOnScreen(this, owner_);
+    ui::centreOnOwner(this, owner_);
     placedAt_ = pos();
     placing_ = false;
 }
@@ -253,7 +253,7 @@ void frmAbout::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
     // Qt cannot take the move command away from the window manager; a window it moved goes
-    // straight back to the middle of the screen.
+    // straight back to its place over the window it belongs to.
     if (!placing_ && isVisible() && pos() != placedAt_)
         QTimer::singleShot(0, this, [this] {
             if (pos() != placedAt_)

@@ -24,7 +24,7 @@ frmClrDlg::frmClrDlg(game::ClearDialogTable& table) : QDialog(nullptr), table_(t
     setFont(ui::designFont(ui::Face::SansSerif, 8.25));
     // Its buttons reach 2535 twips down: the designed size is that of the inside.
     setFixedSize(ui::twipsSize(kWidthTwips, kHeightTwips));
-    ui::followFrame(this, [this] { ui::centreOnScreen(this, table_.window()); });
+    ui::followFrame(this, [this] { ui::centreOnOwner(this, table_.window()); });
 
     Picture1 = new ui::Picture(QStringLiteral("Picture1"), QStringLiteral("clear_stats"), tr("Clear the statistics"),
                                this);
@@ -103,16 +103,16 @@ void frmClrDlg::open()
     table_.window()->setEnabled(false);
     ui::setOwner(this, table_.window());
     show();
+    // The window behind takes no input now: the keys, Esc among them, are this dialog's.
+    raise();
+    activateWindow();
 }
 
 void frmClrDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // Centred once; afterwards it opens where the user left it.
-    if (!placed_) {
-        placed_ = true;
-        ui::centreOnScreen(this, table_.window());
-    }
+    // Over the window it belongs to, wherever that window has gone since the last time.
+    ui::centreOnOwner(this, table_.window());
 }
 
 void frmClrDlg::confirm()

@@ -48,5 +48,4 @@ private:
     void setLabelCaption(const QString& caption);
 
     game::ClearDialogTable& table_;
-    bool placed_ = false;
 };

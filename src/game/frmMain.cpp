@@ -10,6 +10,7 @@
 #include "lang/Settings.h"
 #include "lang/QtTranslations.h"
 #include "lang/frmNewOptions.h"
+#include "ui/FirstFrame.h"
 #include "ui/Look.h"
 #include "ui/Prompter.h"
 #include "ui/StatusBar.h"
@@ -84,9 +85,15 @@ void frmMain::wireControls()
     connect(mnuPopOptions, &QAction::triggered, this, &frmMain::showOptions);
     connect(mnuViewStats, &QAction::triggered, this, &frmMain::clearStatistics);
     connect(mnuHelpAbout, &QAction::triggered, this, &frmMain::showAbout);
+    // Its check mark, its enabled state and its text in the current language.
+    connect(mnuHelpCheat, &QAction::changed, this, &frmMain::showCheatState);
     connect(mnuHelpContents, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(mnuPopHelp, &QAction::triggered, this, &frmMain::mnuHelpContents_Click);
     connect(Picture7, &ui::Picture::DblClick, this, &frmMain::clearStatistics);
+    // One click as well: it is a button to assistive tools and the keyboard. The click that
+    // begins a double-click has done it; the window is disabled for the rest, or the clearing
+    // without asking is done again to the same end.
+    connect(Picture7, &ui::Picture::Click, this, &frmMain::clearStatistics);
     connect(Picture11, &ui::Picture::Click, this, &frmMain::moreStatistics);
     connect(Picture12, &ui::Picture::Click, this, &frmMain::lessStatistics);
 }
@@ -118,8 +125,9 @@ void frmMain::load()
     makeChanges();
     show();
     applyDesignSize();
+    // Read once the window is on the screen: a large file must not hold its first frame back.
     if (!services_.commandLine.isEmpty())
-        fileCommands_->LoadGameFile(services_.commandLine);
+        ui::afterFirstFrame(*this, [this] { fileCommands_->LoadGameFile(services_.commandLine); });
 }
 
 void frmMain::moveClick(qint16 move)
@@ -494,6 +502,7 @@ void frmMain::mnuHelpContents_Click()
         help_ = std::make_unique<help::htmlhelp>(*services_.prompter);
     // The help object completes the name to a full path; it is given the bare name each time.
     help_->CHMFile = QStringLiteral("zvn.chm");
+    help_->unreadableMessage = lang::text(lang::notices(keySL1).helpUnreadable);
     help_->HHDisplayContents(0);
 }
 

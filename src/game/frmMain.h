@@ -57,7 +57,8 @@ public:
     explicit frmMain(Services services);
     ~frmMain() override;
 
-    // The start-up sequence: applies the settings, shows the window, loads the command line's file.
+    // The start-up sequence: applies the settings, shows the window and, once its first frame
+    // is out, loads the command line's file.
     void load();
 
     // Round resolution and the play area.
@@ -206,12 +207,16 @@ private:
     // The other side has left: frmMainLink.cpp.
     void otherPlayerLeft();
 
+    // The status bar and a screen reader follow Cheat: frmMainCheat.cpp.
+    void showCheatState();
+
     // The accessible side: frmMainAccessible.cpp.
     void markAccessible();
     void applyAccessibleLanguage();
     void announceRound();
     void announceTurn();
-    void announceConnectionStates(frmConnPanel& panel);
+    void announcePanel(frmConnPanel& panel);
+    void returnFocusToMoves();
 
     Services services_;
     std::unique_ptr<DocumentSide> documentSide_;

@@ -6,10 +6,13 @@
 #include "lang/AccessibleTexts.h"
 #include "lang/Catalog.h"
 #include "net/frmConnPanel.h"
+#include "net/IncomingChat.h"
 #include "ui/Accessible.h"
 #include "ui/Announcer.h"
+#include "ui/PacedAnnouncer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +27,11 @@ QString joined(const QStringList& parts)
             said.append(part.trimmed());
     }
     return said.join(QStringLiteral(". "));
+}
+
+const lang::AccessibleSentences& sentencesIn(const QString& code)
+{
+    return lang::accessibleSentences(lang::languageFromCode(code).value_or(lang::Language::ENG));
 }
 
 }  // namespace
@@ -51,7 +59,52 @@ void frmMain::markAccessible()
     setHeading(Label20, Picture14);
     setHeading(Label26, Picture17);
     setHeading(Label32, Picture18);
+    // The statistics column is clipped by the narrow window rather than hidden.
+    ui::accessible::followClipping(this);
+    returnFocusToMoves();
 }
+
+namespace {
+
+// In two-player mode the move buttons are disabled under the focus while the other side plays,
+// and Qt moves it on (to Clear, as a rule) or the window has none after a question. When they
+// are enabled again the focus comes back to them, so that the keyboard plays at once.
+class MovesTakeFocusBack final : public QObject {
+public:
+    MovesTakeFocusBack(frmMain& window, ui::OptionButton* first) : QObject(first), window_(window), first_(first) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == first_ && event->type() == QEvent::EnabledChange && first_->isEnabled())
+            QTimer::singleShot(0, this, [this] { takeBack(); });
+        return false;
+    }
+
+private:
+    void takeBack()
+    {
+        ui::OptionButton* const moves[] = {window_.Option1, window_.Option2, window_.Option3};
+        QWidget* focus = QApplication::focusWidget();
+        if (!window_.isActiveWindow() || !first_->isEnabled())
+            return;
+        if (focus && focus != window_.Command1 && focus != window_.Command2 && focus != &window_)
+            return;
+        ui::OptionButton* target = first_;
+        for (ui::OptionButton* move : moves) {
+            if (move->value())
+                target = move;
+        }
+        target->setFocus(Qt::OtherFocusReason);
+    }
+
+    frmMain& window_;
+    ui::OptionButton* first_;
+};
+
+}  // namespace
+
+void frmMain::returnFocusToMoves() { Option1->installEventFilter(new MovesTakeFocusBack(*this, Option1)); }
 
 void frmMain::applyAccessibleLanguage()
 {
@@ -103,10 +156,22 @@ void frmMain::announceTurn()
     QTimer::singleShot(0, this, [this, sentence = Label2->shownText()] { ui::announce(this, sentence); });
 }
 
-// The panel shows the connection's state but says nothing when it changes. A connection made
-// and a connection ended are spoken, wherever the focus is; the passing states are not.
-void frmMain::announceConnectionStates(frmConnPanel& panel)
+// The panel shows the connection's state and the chat but says nothing when they change.
+void frmMain::announcePanel(frmConnPanel& panel)
 {
+    // Each arriving message is spoken once, in the current language, and the focus stays where
+    // it is; a flood is summarised.
+    auto* chat = new ui::PacedAnnouncer(this, [this](int count) {
+        return lang::text(sentencesIn(keySL1).moreLines).arg(count);
+    });
+    connect(&panel.incomingChat(), &net::IncomingChat::peerMessage, chat, [this, chat](const QString& text) {
+        const QString said = text.simplified();
+        if (!said.isEmpty())
+            chat->say(lang::text(sentencesIn(keySL1).peerSays).arg(said));
+    });
+
+    // A connection made and a connection ended are spoken, wherever the focus is; the passing
+    // states are not. The state box shows the socket's code by its name.
     connect(&panel, &frmConnPanel::stateShown, this,
             [this, &panel, last = qint16(-1), ending = false](qint16 state) mutable {
                 const bool wasConnected = last == net::sckConnected;

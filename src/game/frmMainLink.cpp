@@ -3,8 +3,11 @@
 #include "game/frmMain.h"
 
 #include "lang/Catalog.h"
+#include "net/frmConnPanel.h"
 #include "ui/Announcer.h"
 #include "ui/StatusBar.h"
+
+#include <QLineEdit>
 
 // A connection cut mid-round leaves the table as it stood ("Wait...", the buttons as they
 // were) until the players connect again; only the status bar and a screen reader say why
@@ -13,5 +16,11 @@ void frmMain::otherPlayerLeft()
 {
     const QString sentence = lang::text(lang::notices(keySL1).otherPlayerLeft);
     StatusBar1->setPanelText(2, sentence);
-    ui::announce(this, sentence);
+    // The state box came to rest in the same pass, and its new state was announced. A screen
+    // reader reads a notification's words when it gets to it, and so only the last of two
+    // given at once: the state goes with the sentence.
+    QString said = sentence;
+    if (panel_)
+        said = panel_->lblState->shownText() + u' ' + panel_->txtState->text() + QStringLiteral(". ") + sentence;
+    ui::announce(this, said);
 }

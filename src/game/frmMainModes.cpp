@@ -81,7 +81,7 @@ frmConnPanel& frmMain::connectionPanel()
 {
     if (!panel_) {
         panel_ = std::make_unique<frmConnPanel>(*panelSide_);
-        announceConnectionStates(*panel_);
+        announcePanel(*panel_);
         connect(panel_.get(), &frmConnPanel::otherSideLeft, this, &frmMain::otherPlayerLeft);
     }
     return *panel_;

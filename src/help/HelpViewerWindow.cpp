@@ -109,6 +109,8 @@ QUrl topicUrl(const QString& topicPath)
 
 ChmBrowser::ChmBrowser(QWidget* parent) : QTextBrowser(parent)
 {
+    // Before anything has an assistive tool make the browser's interface.
+    ui::accessible::setDocument(this);
     setObjectName(QStringLiteral("browser"));
     setOpenExternalLinks(false);
 }
@@ -162,6 +164,19 @@ HelpViewerWindow::HelpViewerWindow()
     actForward->setShortcut(QKeySequence::Forward);
     actBack->setEnabled(false);
     actForward->setEnabled(false);
+    // Closed from the keyboard as a viewer window is: Esc, Ctrl+W, and the platform's own key.
+    actClose = new QAction(QStringLiteral("Close"), this);
+    actClose->setObjectName(QStringLiteral("actClose"));
+    QList<QKeySequence> closeKeys{QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Close)) {
+        // The same key twice would be two shortcuts of one key, which Qt takes as ambiguous.
+        if (!closeKeys.contains(key))
+            closeKeys.append(key);
+    }
+    actClose->setShortcuts(closeKeys);
+    actClose->setShortcutContext(Qt::WindowShortcut);
+    addAction(actClose);
+    connect(actClose, &QAction::triggered, this, &QWidget::close);
 
     tabNavigation = new QTabWidget;
     tabNavigation->setObjectName(QStringLiteral("tabNavigation"));
@@ -213,6 +228,11 @@ HelpViewerWindow::HelpViewerWindow()
     tabNavigation->addTab(searchPage, QStringLiteral("Search"));
 
     browser = new ChmBrowser;
+    browser->setAccessibleName(QStringLiteral("Help page"));
+    // Each list is named as its tab is.
+    treeContents->setAccessibleName(QStringLiteral("Contents"));
+    lstIndex->setAccessibleName(QStringLiteral("Index"));
+    lstSearchResults->setAccessibleName(QStringLiteral("Topics found"));
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("splitter"));
@@ -544,33 +564,33 @@ void notFound(HelpViewerWindow* window, const LinkQuery& query, ui::Prompter& pr
 
 }  // namespace
 
-void QtViewer::htmlHelp(const HelpCall& call, ui::Prompter& prompter)
+bool QtViewer::htmlHelp(const HelpCall& call, ui::Prompter& prompter)
 {
     const TargetParts parts = splitTarget(call.target);
     if (call.command == Command::CloseAll) {
         closeAll();
-        return;
+        return true;
     }
     if (call.command == Command::DisplayTextPopup) {
         const auto* record = std::get_if<TextPopup>(&call.data);
         if (!record)
-            return;
+            return true;
         if (record->text) {
             showPopup(*record, *record->text);
         } else if (!record->programResource && !parts.file.isEmpty()) {
             // The program has no string resources here; only texts of the help file show.
             const std::unique_ptr<HelpBook> book = HelpBook::open(onDisk(parts.file));
             if (!book)
-                return;
+                return false;
             if (const std::optional<QString> text = book->popupText(parts.inner, qint32(record->stringId)))
                 showPopup(*record, *text);
         }
-        return;
+        return true;
     }
 
     HelpViewerWindow* window = windowFor(parts.file, call.owner);
     if (!window)
-        return;
+        return false;
     switch (call.command) {
     case Command::DisplayTopic: {
         const QString* url = std::get_if<QString>(&call.data);
@@ -604,7 +624,7 @@ void QtViewer::htmlHelp(const HelpCall& call, ui::Prompter& prompter)
     case Command::AlinkLookup: {
         const auto* query = std::get_if<LinkQuery>(&call.data);
         if (!query)
-            return;
+            return true;
         QString keyword;
         QList<SitemapTopic> topics;
         if (call.command == Command::KeywordLookup) {
@@ -632,6 +652,7 @@ void QtViewer::htmlHelp(const HelpCall& call, ui::Prompter& prompter)
     case Command::CloseAll:
         break;
     }
+    return true;
 }
 
 HelpViewerWindow* QtViewer::window() const { return g_window; }

@@ -84,6 +84,7 @@ public:
     QAction* actBack = nullptr;
     QAction* actForward = nullptr;
     QAction* actHome = nullptr;
+    QAction* actClose = nullptr;
 
 private:
     void fillContents();
@@ -112,7 +113,7 @@ protected:
 // The viewer of the platforms without one: one window per program, raised on every request.
 class QtViewer final : public Viewer {
 public:
-    void htmlHelp(const HelpCall& call, ui::Prompter& prompter) override;
+    bool htmlHelp(const HelpCall& call, ui::Prompter& prompter) override;
 
     // The window and pop-up showing, if any.
     HelpViewerWindow* window() const;

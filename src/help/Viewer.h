@@ -88,8 +88,9 @@ class Viewer {
 public:
     virtual ~Viewer() = default;
     // Returns at once; whatever the viewer opens lives on by itself. A viewer that cannot do
-    // what it is asked does nothing. Messages of its own go through prompter.
-    virtual void htmlHelp(const HelpCall& call, ui::Prompter& prompter) = 0;
+    // what it is asked does nothing. Messages of its own go through prompter. False when the
+    // help file the call names is there but cannot be read, which the caller tells the user.
+    virtual bool htmlHelp(const HelpCall& call, ui::Prompter& prompter) = 0;
 };
 
 // A target taken apart: the help file, the window type after '>', and the file inside the

@@ -81,11 +81,12 @@ private:
 
 class WindowsViewer final : public Viewer {
 public:
-    void htmlHelp(const HelpCall& call, ui::Prompter&) override
+    // The system's viewer tells the user itself when it cannot read a help file.
+    bool htmlHelp(const HelpCall& call, ui::Prompter&) override
     {
         const HtmlHelpProc htmlHelpA = entryPoint();
         if (!htmlHelpA)
-            return;
+            return true;
         // Window handles keep their meaning in 32 bits; they widen with their sign.
         const HWND owner = reinterpret_cast<HWND>(static_cast<INT_PTR>(call.owner));
         CallTexts texts;
@@ -140,6 +141,7 @@ public:
             data = reinterpret_cast<DWORD_PTR>(&popup);
         }
         htmlHelpA(owner, target, command, data);
+        return true;
     }
 };
 

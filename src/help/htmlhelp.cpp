@@ -2,6 +2,7 @@
 
 #include "files/Registry.h"
 #include "help/ProgramFolder.h"
+#include "lang/Catalog.h"
 #include "ui/Prompter.h"
 
 #include <QCursor>
@@ -69,7 +70,10 @@ const QString kInstalledKey = QStringLiteral("SOFTWARE\\Classes\\TypeLib\\{ADB88
 
 }  // namespace
 
-htmlhelp::htmlhelp(ui::Prompter& prompter) : m_prompter(prompter) {}
+htmlhelp::htmlhelp(ui::Prompter& prompter)
+    : unreadableMessage(lang::text(lang::notices(lang::Language::ENG).helpUnreadable)), m_prompter(prompter)
+{
+}
 
 void htmlhelp::HHDisplayTopicURL(qint32 CallingForm)
 {
@@ -101,8 +105,8 @@ void htmlhelp::HHDisplayKeyword(qint32 CallingForm)
         return;
     const qint32 handle = owner(CallingForm);
     // The lookup works on an open file, which comes up on its default topic first.
-    call(handle, CHMFile, Command::DisplayTopic, std::monostate{});
-    call(handle, CHMFile, Command::KeywordLookup, linkQuery(HHKeyword));
+    if (call(handle, CHMFile, Command::DisplayTopic, std::monostate{}))
+        call(handle, CHMFile, Command::KeywordLookup, linkQuery(HHKeyword));
 }
 
 void htmlhelp::HHDisplayIndex(qint32 CallingForm)
@@ -358,13 +362,18 @@ QString htmlhelp::target() const
 
 qint32 htmlhelp::owner(qint32 callingForm) const { return HHShowOnTop ? callingForm : 0; }
 
-void htmlhelp::call(qint32 handle, const QString& where, Command command, CallData data)
+bool htmlhelp::call(qint32 handle, const QString& where, Command command, CallData data)
 {
     // Whatever goes wrong inside the viewer is passed over: no help opens, and no message.
+    // But a help file that is there and cannot be read is said, as a missing one is.
+    bool read = true;
     try {
-        viewer().htmlHelp(HelpCall{handle, where, command, std::move(data)}, m_prompter);
+        read = viewer().htmlHelp(HelpCall{handle, where, command, std::move(data)}, m_prompter);
     } catch (...) {
     }
+    if (!read)
+        warn(QString(unreadableMessage).replace(QStringLiteral("%1"), splitTarget(where).file));
+    return read;
 }
 
 void htmlhelp::warn(const QString& text)

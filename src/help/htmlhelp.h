@@ -57,6 +57,9 @@ public:
     // check of a display method, and keeps that form.
     QString CHMFile;
     bool HHShowOnTop = false;
+    // Told, with the help file's full name for %1, when the file is there but cannot be read.
+    // English unless the program gives the text of its language.
+    QString unreadableMessage;
 
     QString HHRegFileName() const { return m_regFileName; }
     QString HHRegFilePath() const { return m_regFilePath; }
@@ -91,7 +94,8 @@ private:
     bool checkHelpFile();
     QString target() const;
     qint32 owner(qint32 callingForm) const;
-    void call(qint32 owner, const QString& target, Command command, CallData data);
+    // False when the help file could not be read, which has then been told.
+    bool call(qint32 owner, const QString& target, Command command, CallData data);
     void warn(const QString& text);
     // The registry lookup of HHCheckRegistry, after its name check.
     void lookUpRegistered(const QString& name);

@@ -37,17 +37,49 @@ constexpr AccessibleColumn kGerman{
     .opponentsHand = {"Felsen des Konkurrenten", "Papier des Konkurrenten", "Schere des Konkurrenten"},
 };
 
+constexpr AccessibleSentences kEnglishSentences{
+    .peerSays = "Player says: %1",
+    .moreLines = "%1 more lines",
+};
+
+constexpr AccessibleSentences kSpanishSentences{
+    .peerSays = "Jugador dice: %1",
+    .moreLines = "%1 líneas más",
+};
+
+constexpr AccessibleSentences kFrenchSentences{
+    .peerSays = "Joueur dit : %1",
+    .moreLines = "%1 lignes de plus",
+};
+
+constexpr AccessibleSentences kGermanSentences{
+    .peerSays = "Spieler sagt: %1",
+    .moreLines = "%1 weitere Zeilen",
+};
+
+template <typename Texts>
+const Texts& inLanguage(Language language, const Texts& english, const Texts& spanish, const Texts& french,
+                        const Texts& german)
+{
+    switch (language) {
+    case Language::ESP: return spanish;
+    case Language::FRA: return french;
+    case Language::DEU: return german;
+    case Language::ENG: break;
+    }
+    return english;
+}
+
 }  // namespace
 
 const AccessibleColumn& accessibleColumn(Language language)
 {
-    switch (language) {
-    case Language::ESP: return kSpanish;
-    case Language::FRA: return kFrench;
-    case Language::DEU: return kGerman;
-    case Language::ENG: break;
-    }
-    return kEnglish;
+    return inLanguage(language, kEnglish, kSpanish, kFrench, kGerman);
+}
+
+const AccessibleSentences& accessibleSentences(Language language)
+{
+    return inLanguage(language, kEnglishSentences, kSpanishSentences, kFrenchSentences, kGermanSentences);
 }
 
 }  // namespace lang

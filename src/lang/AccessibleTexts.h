@@ -21,4 +21,15 @@ struct AccessibleColumn {
 
 const AccessibleColumn& accessibleColumn(Language language);
 
+// Sentences spoken as a game goes on that no window shows as such.
+struct AccessibleSentences {
+    // A chat message arriving: %1 is its text.
+    const char* peerSays;
+    // The chat messages a flood brought while one was being heard, counted: %1 is their number,
+    // two or more.
+    const char* moreLines;
+};
+
+const AccessibleSentences& accessibleSentences(Language language);
+
 }  // namespace lang

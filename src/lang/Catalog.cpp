@@ -291,10 +291,30 @@ constexpr MatchTexts kMatchGerman{
 };
 
 constexpr std::array<Notices, 4> kNotices{{
-    {.otherPlayerLeft = "The other player has left the game."},
-    {.otherPlayerLeft = "El otro jugador ha abandonado la partida."},
-    {.otherPlayerLeft = "L'autre joueur a quitté la partie."},
-    {.otherPlayerLeft = "Der andere Spieler hat das Spiel verlassen."},
+    {
+        .otherPlayerLeft = "The other player has left the game.",
+        .cheatOn = "Cheat is on",
+        .cheatOff = "Cheat is off",
+        .helpUnreadable = "The help file %1 cannot be read.",
+    },
+    {
+        .otherPlayerLeft = "El otro jugador ha abandonado la partida.",
+        .cheatOn = "Trampa activada",
+        .cheatOff = "Trampa desactivada",
+        .helpUnreadable = "No se puede leer el archivo de ayuda %1.",
+    },
+    {
+        .otherPlayerLeft = "L'autre joueur a quitté la partie.",
+        .cheatOn = "Triche activée",
+        .cheatOff = "Triche désactivée",
+        .helpUnreadable = "Le fichier d'aide %1 ne peut pas être lu.",
+    },
+    {
+        .otherPlayerLeft = "Der andere Spieler hat das Spiel verlassen.",
+        .cheatOn = "Schummeln ist an",
+        .cheatOff = "Schummeln ist aus",
+        .helpUnreadable = "Die Hilfedatei %1 kann nicht gelesen werden.",
+    },
 }};
 
 }  // namespace
@@ -332,6 +352,61 @@ const Column& column(Language language)
     case Language::ENG: break;
     }
     return kEnglish;
+}
+
+namespace {
+
+constexpr InviteColumn kInviteEnglish{
+    .connectsTo = "Your friend connects to %1",
+    .connectsToEither = "Your friend connects to %1 or %2",
+    .routerSilent = "Your router does not answer requests to forward a port",
+    .routerRefused = "Your router refused to forward the port",
+    .addressShared = "Your router's own outside address is not public (your provider shares it): the game can be "
+                     "reached only on your local network",
+    .copy = "Cop&y",
+};
+
+constexpr InviteColumn kInviteSpanish{
+    .connectsTo = "Su amigo se conecta a %1",
+    .connectsToEither = "Su amigo se conecta a %1 o %2",
+    .routerSilent = "Su router no responde a las solicitudes de reenvío de puertos",
+    .routerRefused = "Su router se negó a reenviar el puerto",
+    .addressShared = "La dirección exterior de su router no es pública (su proveedor la comparte): solo se llega a "
+                     "la partida desde su red local",
+    .copy = "Copia&r",
+};
+
+constexpr InviteColumn kInviteFrench{
+    .connectsTo = "Votre ami se connecte à %1",
+    .connectsToEither = "Votre ami se connecte à %1 ou %2",
+    .routerSilent = "Votre routeur ne répond pas aux demandes de redirection de port",
+    .routerRefused = "Votre routeur a refusé de rediriger le port",
+    .addressShared = "L'adresse extérieure de votre routeur n'est pas publique (votre fournisseur la partage) : la "
+                     "partie n'est joignable que sur votre réseau local",
+    .copy = "Copi&er",
+};
+
+constexpr InviteColumn kInviteGerman{
+    .connectsTo = "Ihr Freund verbindet sich mit %1",
+    .connectsToEither = "Ihr Freund verbindet sich mit %1 oder %2",
+    .routerSilent = "Ihr Router beantwortet keine Anfragen zur Portweiterleitung",
+    .routerRefused = "Ihr Router hat die Portweiterleitung abgelehnt",
+    .addressShared = "Die äußere Adresse Ihres Routers ist nicht öffentlich (Ihr Anbieter teilt sie): Das Spiel ist "
+                     "nur in Ihrem lokalen Netzwerk erreichbar",
+    .copy = "&Kopieren",
+};
+
+}  // namespace
+
+const InviteColumn& inviteColumn(Language language)
+{
+    switch (language) {
+    case Language::ESP: return kInviteSpanish;
+    case Language::FRA: return kInviteFrench;
+    case Language::DEU: return kInviteGerman;
+    case Language::ENG: break;
+    }
+    return kInviteEnglish;
 }
 
 const Notices& notices(Language language) { return kNotices[size_t(language)]; }

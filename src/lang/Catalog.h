@@ -91,10 +91,29 @@ struct Column {
 
 const Column& column(Language language);
 
-// Sentences the program adds beyond the designed texts, to say what has happened.
+// The connection panel's line that tells the host where a friend connects, or why nothing
+// outside can; "%1" and "%2" stand for addresses with their port.
+struct InviteColumn {
+    const char* connectsTo;
+    const char* connectsToEither;
+    const char* routerSilent;
+    const char* routerRefused;
+    const char* addressShared;
+    const char* copy;
+};
+
+const InviteColumn& inviteColumn(Language language);
+
+// Sentences the program adds beyond the designed texts, to say what has happened, what is on
+// that the window would not otherwise show, and what could not be done.
 struct Notices {
     // The connection ended from the other side.
     const char* otherPlayerLeft;
+    // The status bar while Cheat is on, and what a screen reader hears when it changes.
+    const char* cheatOn;
+    const char* cheatOff;
+    // A help file that is there but cannot be read; %1 is its full name.
+    const char* helpUnreadable;
 };
 const Notices& notices(Language language);
 // Those of a language code; any other code gives the English ones.

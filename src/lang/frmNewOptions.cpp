@@ -59,7 +59,7 @@ frmNewOptions::frmNewOptions(lang::OptionsTable& table) : QDialog(nullptr), tabl
     setWindowTitle(QStringLiteral("Options"));
     setFont(ui::designFont(ui::Face::SansSerif, 8.25));
     buildPages();
-    ui::followFrame(this, [this] { placeOnScreen(); });
+    ui::followFrame(this, [this] { placeOverOwner(); });
 }
 
 void frmNewOptions::buildPages()
@@ -328,13 +328,13 @@ void frmNewOptions::reject() { Command1[1]->click(); }
 void frmNewOptions::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    placeOnScreen();
+    placeOverOwner();
 }
 
-void frmNewOptions::placeOnScreen()
+void frmNewOptions::placeOverOwner()
 {
     ui::setOuterSizeTwips(this, kWidthTwips, kHeightTwips, true);
-    ui::centreOnScreen(this, table_.window());
+    ui::centreOnOwner(this, table_.window());
 }
 
 void frmNewOptions::closeEvent(QCloseEvent* event)

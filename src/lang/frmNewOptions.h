@@ -60,7 +60,7 @@ private:
     // While "Always use my language" is ticked the start-up language cannot be chosen.
     void followLanguageOverride();
     void buttonClick(int index);
-    void placeOnScreen();
+    void placeOverOwner();
 
     lang::OptionsTable& table_;
     QFrame* tabBody_ = nullptr;

@@ -74,6 +74,14 @@ std::unique_ptr<Discovery> makeDiscovery(DiscoveryEvents& events, QObject* paren
     return std::unique_ptr<Discovery>(factory ? factory(kDiscoveryInterfaceVersion, &events, parent) : nullptr);
 }
 
+std::unique_ptr<PortMapping> makePortMapping(PortMappingEvents& events, QObject* parent)
+{
+    // Like discovery, a convenience the game plays without.
+    QStringList failures;
+    const auto factory = reinterpret_cast<PortMappingFactory>(entryPoint(kPortMappingFactoryName, failures));
+    return std::unique_ptr<PortMapping>(factory ? factory(kPortMappingInterfaceVersion, &events, parent) : nullptr);
+}
+
 void setEndpointLibrary(const QString& path) { g_library = path; }
 
 }  // namespace net

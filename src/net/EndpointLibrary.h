@@ -2,6 +2,7 @@
 
 #include "net/Discovery.h"
 #include "net/Endpoint.h"
+#include "net/PortMapping.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ std::unique_ptr<Endpoint> makeEndpoint(EndpointEvents& events, QObject* parent);
 // Discovery of games on the network from the same library, or null (silently) when the
 // library is missing or was built without it.
 std::unique_ptr<Discovery> makeDiscovery(DiscoveryEvents& events, QObject* parent);
+// The forwarding of ports by the home router from the same library, or null (silently) when
+// the library is missing or was built without it.
+std::unique_ptr<PortMapping> makePortMapping(PortMappingEvents& events, QObject* parent);
 // Replaces the candidates with this one file, for tests; an empty text goes back to the usual ones.
 void setEndpointLibrary(const QString& path);
 

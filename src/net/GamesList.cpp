@@ -10,7 +10,24 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include <algorithm>
+#include <map>
+
 namespace net {
+namespace {
+
+// A name without the " #N" the network adds to tell a second service of that name apart.
+QString baseName(const QString& name)
+{
+    const qsizetype mark = name.lastIndexOf(QStringLiteral(" #"));
+    if (mark <= 0)
+        return name;
+    const QStringView number = QStringView(name).sliced(mark + 2);
+    const bool counted = !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); });
+    return counted ? name.left(mark) : name;
+}
+
+}  // namespace
 
 GamesList::GamesList(QLineEdit& hostBox, QLineEdit& portBox, LocalGames& games)
     : QObject(&hostBox), hostBox_(hostBox), portBox_(portBox), games_(games)
@@ -20,6 +37,8 @@ GamesList::GamesList(QLineEdit& hostBox, QLineEdit& portBox, LocalGames& games)
     hostBox.addAction(button_, QLineEdit::TrailingPosition);
     menu_ = new QMenu(&hostBox);
     menu_->setObjectName(QStringLiteral("mnuGames"));
+    // Each entry's tooltip names the address and port it connects to.
+    menu_->setToolTipsVisible(true);
     connect(button_, &QAction::triggered, this, &GamesList::open);
     connect(&games_, &LocalGames::gamesChanged, this, &GamesList::refresh);
     hostBox.installEventFilter(this);
@@ -53,8 +72,15 @@ void GamesList::refresh()
 {
     const std::vector<FoundGame> games = games_.games();
     menu_->clear();
+    // Two machines with the same name, one of which the network renamed ("gamebox #2"),
+    // are told apart by their addresses in the entries themselves.
+    std::map<QString, int> sameName;
+    for (const FoundGame& game : games)
+        ++sameName[baseName(game.name)];
     for (const FoundGame& game : games) {
-        QAction* entry = menu_->addAction(game.name);
+        const bool shared = sameName[baseName(game.name)] > 1;
+        QAction* entry = menu_->addAction(shared ? game.name + QStringLiteral(" \u2014 ") + game.address : game.name);
+        entry->setData(game.name);
         entry->setToolTip(game.address + u' ' + QString::number(game.port));
         const QString address = game.address;
         const qint32 port = game.port;

@@ -1,5 +1,6 @@
 #include "net/HostText.h"
 
+#include "net/Invitation.h"
 #include "net/Wire.h"
 
 #include <algorithm>
@@ -22,6 +23,12 @@ std::optional<qint32> portIn(QStringView digits)
 HostAndPort splitHostText(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
+    if (looksLikeInvitation(trimmed)) {
+        const Invitation invitation = parseInvitation(trimmed);
+        if (!invitation.valid())
+            return {QString(), std::nullopt, true};
+        return {invitation.host, invitation.port};
+    }
     if (trimmed.startsWith(u'[')) {
         const qsizetype close = trimmed.indexOf(u']');
         if (close > 1) {

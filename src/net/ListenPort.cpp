@@ -9,7 +9,13 @@ qint32 listenOnPort(Winsock& socket, qint32 port, bool untouchedDefault)
     socket.LocalPort = port;
     if (socket.Listen())
         return socket.LocalPort;
-    if (!untouchedDefault || port != kDefaultPort || socket.LastFailure() != Failure::NoPrivilege)
+    if (!untouchedDefault)
+        return 0;
+    // The port an earlier fallback chose is kept while it is free, so that a friend finds the
+    // game where it was; taken meanwhile, it falls back again.
+    const bool fallBack = port == kDefaultPort ? socket.LastFailure() == Failure::NoPrivilege
+                                               : socket.LastFailure() == Failure::PortInUse;
+    if (!fallBack)
         return 0;
     for (qint32 other = kFallbackPort; other <= 65535; ++other) {
         socket.LocalPort = other;

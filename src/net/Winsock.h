@@ -54,8 +54,8 @@ public:
     qint16 State() const;
     // Ends the connection or the listening; the state becomes sckClosed.
     void Close();
-    // This machine's first IPv4 address that is not a loopback one, the loopback address
-    // when there is none.
+    // This machine's first IPv4 address that is not a loopback one; without one, its IPv6
+    // address, a global one first; the loopback address only when it has no other.
     QString LocalIP() const;
     QString LocalHostName() const;
     // Why the last Listen or Connect failed (None while it has not), for the panel to say.

@@ -4,6 +4,7 @@
 #include "net/GamesList.h"
 #include "net/HostText.h"
 #include "net/IncomingChat.h"
+#include "net/InviteLine.h"
 #include "net/ListenPort.h"
 #include "net/PanelNotes.h"
 #include "net/Wire.h"
@@ -210,6 +211,7 @@ void frmConnPanel::optMode_Click(int index)
     if (index == vConnectMode)
         return;
     match.setRole(index);
+    inviteLine->setHost(index == 0);
     const int language = languageIndex(table_.keySL1());
     if (index == 1) {
         for (ui::OptionButton* button : table_.moveButtons())
@@ -236,13 +238,19 @@ void frmConnPanel::cmdConnect_Click()
         const std::optional<qint32> port = net::portNumber(txtPort->text());
         if (!port)
             return;
-        // Only the port the panel started with falls back when it needs privileges.
-        const bool untouched = !txtPort->isModified() && txtPort->text() == QString::number(net::kDefaultPort);
+        // Only the port the panel started with falls back when it needs privileges, and the
+        // one a fallback chose falls back again when it is taken, while the user types none.
+        const bool untouched = !txtPort->isModified() && (txtPort->text() == QString::number(net::kDefaultPort) ||
+                                                          txtPort->text() == fallbackPort_);
         const qint32 listened = net::listenOnPort(wsTic, *port, untouched);
         if (listened != 0 && listened != *port)
             txtPort->setText(QString::number(listened));
+        if (untouched && listened != 0 && listened != net::kDefaultPort)
+            fallbackPort_ = txtPort->text();
     } else {
         const net::HostAndPort typed = net::splitHostText(txtName->text());
+        if (typed.refused)
+            return;
         wsTic.RemoteHost = typed.host;
         // A port in the text moves to its field; Host Name keeps the host, an IPv6 address in
         // its brackets so that a port typed after it again reads as one.
@@ -357,6 +365,7 @@ void frmConnPanel::Timer1_Timer()
         applyPanelCaptions(language);
         applyRoleCaptions(language, optMode[0]->value());
         gamesList->setLanguage(table_.keySL1());
+        inviteLine->setLanguage(table_.keySL1());
         table_.setLoadUp(0);
     }
     GetConnectState();
@@ -377,6 +386,10 @@ void frmConnPanel::followSocket()
         localGames.followListening(true, wsTic.LocalPort, wsTic.LocalHostName());
     else if (state != net::Winsock::sckListening && state != net::Winsock::sckConnectionPending)
         localGames.followListening(false, 0, QString());
+    // Kept through a game the listening led to: some routers cut a connection whose forwarding goes.
+    const bool hosting = state == net::Winsock::sckListening || state == net::Winsock::sckConnectionPending ||
+                         state == net::Winsock::sckConnected || state == net::Winsock::sckClosing;
+    routerPort.follow(vConnectMode == 0 && hosting, wsTic.LocalPort);
 
     // While connected: the protocol spoken; otherwise why the last attempt failed.
     QString why = match.protocolDescription();

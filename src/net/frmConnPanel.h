@@ -3,6 +3,7 @@
 #include "net/LinkWatch.h"
 #include "net/LocalGames.h"
 #include "net/Match.h"
+#include "net/RouterPort.h"
 #include "net/Winsock.h"
 #include "ui/Controls.h"
 
@@ -25,6 +26,7 @@ namespace net {
 class GameTable;
 class GamesList;
 class IncomingChat;
+class InviteLine;
 struct Command;
 }  // namespace net
 
@@ -57,6 +59,9 @@ public:
     // The games on the network, and this one's announcement while it listens.
     net::LocalGames localGames;
     net::GamesList* gamesList = nullptr;
+    // The router's forwarding of the port the host listens on, and the line that tells of it.
+    net::RouterPort routerPort;
+    net::InviteLine* inviteLine = nullptr;
 
     // Run once, at creation: tags, state names, the host role and this machine's address.
     void Initialize();
@@ -88,6 +93,7 @@ public:
     // loadUp has become 1, or something else Timer1 shows may have changed: it ticks within
     // its interval, then rests until the next such change.
     void wakeTimer1();
+    net::IncomingChat& incomingChat() { return *incomingChat_; }
 
     QTabWidget* SSTab1 = nullptr;
     QTimer* Timer1 = nullptr;
@@ -155,4 +161,6 @@ private:
     bool roleWasChosen_ = false;
     PeerBox newGame_;
     PeerBox notReady_;
+    // The port the last fallback wrote into the port field.
+    QString fallbackPort_;
 };

@@ -2,6 +2,7 @@
 
 #include "net/GamesList.h"
 #include "net/IncomingChat.h"
+#include "net/InviteLine.h"
 #include "ui/Look.h"
 #include "ui/Twips.h"
 
@@ -103,6 +104,9 @@ void frmConnPanel::buildControls()
     lblPort->hide();
     txtPort->hide();
     gamesList = new net::GamesList(*txtName, *txtPort, localGames);
+    inviteLine = new net::InviteLine(connectPage, routerPort);
+    place(inviteLine->lblInvite, 300, 2340, 5150, 460);
+    place(inviteLine->cmdCopyInvite, 6030, 2350, 1095, 400);
     lblName->setBuddy(txtName);
     lblIPAddress->setBuddy(txtIPAddress);
     lblPort->setBuddy(txtPort);

@@ -5,10 +5,18 @@
 #include "ui/StatusBar.h"
 
 #include <QAccessibleWidget>
+
+#include <algorithm>
 #include <QDialog>
 #include <QFrame>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QSet>
 
 namespace ui::accessible {
 
@@ -18,6 +26,7 @@ constexpr char kPressSignal[] = "zvnPressSignal";
 constexpr char kHeading[] = "zvnHeading";
 constexpr char kPrefix[] = "zvnNamePrefix";
 constexpr char kAnnouncement[] = "zvnAnnouncement";
+constexpr char kDocument[] = "zvnDocument";
 
 QWidget* headingOf(const QWidget* number)
 {
@@ -119,7 +128,7 @@ private:
 
 // Its sentence is its name. Changed without a name-change event: Qt 6.4's bridge sends the
 // object in place of the new name, which Orca 43 tries to present (and stalls on); the
-// showing that follows is what has the sentence spoken.
+// showing event that follows is what has the sentence spoken.
 class NotificationInterface final : public QAccessibleWidget {
 public:
     explicit NotificationInterface(QWidget* notice) : QAccessibleWidget(notice, QAccessible::Notification) {}
@@ -129,6 +138,118 @@ public:
         if (t == QAccessible::Name)
             return widget()->property(kAnnouncement).toString();
         return QAccessibleWidget::text(t);
+    }
+};
+
+// The page's text as the view's positions count it: one character for each block's end, read
+// as a line break, and one for each picture.
+class DocumentInterface final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit DocumentInterface(QTextEdit* view) : QAccessibleWidget(view, QAccessible::Document) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    // Its text is the whole of it: the viewport under it, which has the focus whenever the
+    // view has, would be a second object claiming it.
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            const QString title = view()->documentTitle();
+            return title.isEmpty() ? view()->accessibleName() : title;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        return plainText().mid(startOffset, std::max(0, endOffset - startOffset));
+    }
+    int characterCount() const override { return int(plainText().size()); }
+    int cursorPosition() const override { return view()->textCursor().position(); }
+    void setCursorPosition(int position) override
+    {
+        QTextCursor cursor = view()->textCursor();
+        cursor.setPosition(bounded(position));
+        view()->setTextCursor(cursor);
+    }
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        const QTextCursor cursor = view()->textCursor();
+        const bool has = selectionIndex == 0 && cursor.hasSelection();
+        *startOffset = has ? cursor.selectionStart() : 0;
+        *endOffset = has ? cursor.selectionEnd() : 0;
+    }
+    int selectionCount() const override { return view()->textCursor().hasSelection() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int) override
+    {
+        QTextCursor cursor = view()->textCursor();
+        cursor.clearSelection();
+        view()->setTextCursor(cursor);
+    }
+    void setSelection(int, int startOffset, int endOffset) override
+    {
+        QTextCursor cursor = view()->textCursor();
+        cursor.setPosition(bounded(startOffset));
+        cursor.setPosition(bounded(endOffset), QTextCursor::KeepAnchor);
+        view()->setTextCursor(cursor);
+    }
+    QRect characterRect(int offset) const override
+    {
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(bounded(offset));
+        QRect rect = view()->cursorRect(cursor);
+        rect.setWidth(std::max(1, view()->fontMetrics().averageCharWidth()));
+        return QRect(view()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return view()->cursorForPosition(view()->viewport()->mapFromGlobal(point)).position();
+    }
+    void scrollToSubstring(int startIndex, int) override
+    {
+        QTextCursor cursor(view()->document());
+        cursor.setPosition(bounded(startIndex));
+        const QRect rect = view()->cursorRect(cursor);
+        view()->ensureCursorVisible();
+        if (!view()->viewport()->rect().contains(rect))
+            view()->setTextCursor(cursor);
+    }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+
+private:
+    QTextEdit* view() const { return static_cast<QTextEdit*>(widget()); }
+    int bounded(int position) const { return std::clamp(position, 0, characterCount()); }
+    QString plainText() const
+    {
+        QString text = view()->document()->toRawText();
+        for (QChar& c : text) {
+            if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+                c = u'\n';
+            else if (c == QChar::ObjectReplacementCharacter)
+                c = u' ';
+        }
+        return text;
     }
 };
 
@@ -143,6 +264,12 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new PictureInterface(picture);
     if (widget->property(kAnnouncement).isValid())
         return new NotificationInterface(widget);
+    if (auto* view = qobject_cast<QTextEdit*>(widget); view && widget->property(kDocument).isValid())
+        return new DocumentInterface(view);
+    // The pages of a tab widget are what its tab row shows: not a "layered pane" a reader
+    // names on the way into every page.
+    if (qobject_cast<QStackedWidget*>(widget) && qobject_cast<QTabWidget*>(widget->parentWidget()))
+        return new QAccessibleWidget(widget, QAccessible::Pane);
     if (qobject_cast<StatusBar*>(widget))
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
     // A drawn line is a separator, not a frame (to the desktop's tools, a top-level window).
@@ -157,6 +284,60 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
+
+// The controls of a window that it clips, worked out again whenever it is resized, and each
+// change told as a showing or a hiding.
+class ClippingFollower final : public QObject {
+public:
+    explicit ClippingFollower(QWidget* window) : QObject(window), window_(window) { clipped_ = clippedNow(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        // A tool meets a window as it is when it shows; later it hears of the changes.
+        if (event->type() == QEvent::Show)
+            clipped_ = clippedNow();
+        else if (event->type() == QEvent::Resize && window_->isVisible())
+            tellChanges();
+        return false;
+    }
+
+private:
+    QSet<QWidget*> clippedNow() const
+    {
+        QSet<QWidget*> clipped;
+        const auto widgets = window_->findChildren<QWidget*>();
+        for (QWidget* widget : widgets) {
+            if (widget->window() == window_ && clippedByWindow(widget))
+                clipped.insert(widget);
+        }
+        return clipped;
+    }
+
+    void tellChanges()
+    {
+        const QSet<QWidget*> now = clippedNow();
+        const auto present = window_->findChildren<QWidget*>();
+        for (QWidget* widget : present) {
+            if (clipped_.contains(widget) && !now.contains(widget) && widget->isVisible()) {
+                QAccessibleEvent showing(widget, QAccessible::ObjectShow);
+                QAccessible::updateAccessibility(&showing);
+            }
+        }
+        for (QWidget* widget : now) {
+            if (!clipped_.contains(widget)) {
+                QAccessibleEvent hiding(widget, QAccessible::ObjectHide);
+                QAccessible::updateAccessibility(&hiding);
+            }
+        }
+        clipped_ = now;
+    }
+
+    QWidget* window_;
+    QSet<QWidget*> clipped_;
+};
 
 }  // namespace
 
@@ -173,6 +354,27 @@ void setAnnouncement(QWidget* notice, const QString& sentence)
 {
     install();
     notice->setProperty(kAnnouncement, sentence);
+}
+
+void joinTree(QWidget* window)
+{
+    window->winId();
+    QAccessibleEvent created(window, QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&created);
+}
+
+void leaveTree(QWidget* window)
+{
+    QAccessibleEvent destroyed(window, QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&destroyed);
+}
+
+void setDocument(QTextEdit* view)
+{
+    install();
+    view->setProperty(kDocument, true);
+    // A caret the arrow keys move, which the reader follows.
+    view->setTextInteractionFlags(view->textInteractionFlags() | Qt::TextSelectableByKeyboard);
 }
 
 void setPressSignal(QWidget* picture, const char* signal) { picture->setProperty(kPressSignal, QByteArray(signal)); }
@@ -199,6 +401,8 @@ QString numberName(const QWidget* number)
     const auto* label = qobject_cast<const Label*>(number);
     return prefix + u' ' + (label ? label->shownText() : QString());
 }
+
+void followClipping(QWidget* window) { window->installEventFilter(new ClippingFollower(window)); }
 
 bool clippedByWindow(const QWidget* widget)
 {

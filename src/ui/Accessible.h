@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTextEdit;
 class QWidget;
 
 // The accessible side of our controls, as an assistive tool (a screen reader) meets them.
@@ -17,13 +18,25 @@ void install();
 // signal of the widget ("Click" or "DblClick"). A picture without it is an image.
 void setPressSignal(QWidget* picture, const char* signal);
 
+// A read-only text view that holds a page: a document to an assistive tool, named by the
+// page's title, whose text it walks by paragraph, line, word and character as the keyboard's
+// caret moves (Qt's own makes a text browser one static label, read as a single block).
+void setDocument(QTextEdit* view);
+
 // A number read with its meaning: its name is the prefix, then a blank, then the number as
 // shown ("Wins 3"), and it is labelled by its heading, which names it back as label-for.
 // An empty prefix takes the heading's own text as shown.
 void setHeading(QWidget* number, QWidget* heading, const QString& prefix = QString());
 
-// A notification, and the sentence an assistive tool speaks when it starts showing.
+// A notification, and the sentence an assistive tool speaks when told it starts showing.
 void setAnnouncement(QWidget* notice, const QString& sentence);
+
+// A window the program opens for a while, a message box: Qt tells an assistive tool of no new
+// window, and a tool that keeps the program's tree (as Orca does) would not find it among the
+// program's windows. joinTree tells of it once it has its native window, before it shows;
+// leaveTree tells it is gone, while it can still be asked what it was.
+void joinTree(QWidget* window);
+void leaveTree(QWidget* window);
 
 // The whole of a widget's name, or empty when none was marked.
 QString numberName(const QWidget* number);
@@ -31,5 +44,10 @@ QString numberName(const QWidget* number);
 // Whether a widget lies entirely outside its window's client area, where the window clips
 // it: such a control is not "showing", even though it is not hidden.
 bool clippedByWindow(const QWidget* widget);
+
+// Tells an assistive tool, whenever the window's size changes, of each control that the
+// window no longer clips (it starts showing) or now clips (it stops): a tool that keeps the
+// states it was told would otherwise go on treating a widened column as hidden.
+void followClipping(QWidget* window);
 
 }  // namespace ui::accessible

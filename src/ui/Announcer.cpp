@@ -2,6 +2,7 @@
 
 #include "ui/Accessible.h"
 
+#include <QAccessible>
 #include <QWidget>
 
 namespace ui {
@@ -23,7 +24,6 @@ void announce(QWidget* window, const QString& sentence)
         return;
     QWidget* notice = announcementOf(window);
     if (!notice) {
-        // Nothing to see or click: no size, no focus, drawn nowhere.
         // A notification before it joins the window: an assistive tool that meets it there
         // keeps the interface it first made.
         notice = new QWidget;
@@ -33,10 +33,13 @@ void announce(QWidget* window, const QString& sentence)
         notice->setFocusPolicy(Qt::NoFocus);
         notice->setAttribute(Qt::WA_TransparentForMouseEvents);
         notice->setGeometry(0, 0, 0, 0);
+        // Never shown: showing or hiding a child has the window work out its children's clip
+        // again, at a cost that grows with the rounds played.
+        notice->hide();
     }
-    notice->hide();
     accessible::setAnnouncement(notice, sentence);
-    notice->show();
+    QAccessibleEvent showing(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&showing);
 }
 
 }  // namespace ui

@@ -12,10 +12,11 @@ namespace ui {
 // A description change of the focused widget, which Orca speaks for other toolkits, carries
 // the object instead of the text on Qt 6.4's bridge, and Orca 43 then presents nothing (and
 // stalls on it). What Orca does speak, wherever the focus is, is a notification that starts
-// showing: so the sentence is the name of a notification of the window's own, which is shown
-// anew for every sentence. Two equal sentences in a row are two showings and both heard, and
-// it does not matter where the focus has gone (in two-player mode the move buttons are
-// disabled under it) or whether it is in this window at all.
+// showing: so the sentence is the name of a notification of the window's own, one that stays
+// for the window's life, hidden, and for every sentence tells the screen reader it starts
+// showing. Two equal sentences in a row are two such events and both heard, and it does not
+// matter where the focus has gone (in two-player mode the move buttons are disabled under it)
+// or whether it is in this window at all.
 void announce(QWidget* window, const QString& sentence);
 
 // The notification of a window, once a sentence has been announced there.

@@ -272,7 +272,7 @@ void Label::shrinkToRoom(int roomWidth)
         const int designed = QFontInfo(font()).pixelSize();
         int pixels = std::clamp(designed * inner / std::max(1, wanted.width() - m.left() - m.right()), kLeastPixels,
                                 std::max(kLeastPixels, designed - 1));
-        auto width = [this](const QFont& f, const QString& t) {
+        auto width = [](const QFont& f, const QString& t) {
             return QFontMetrics(f).size(Qt::TextShowMnemonic, t).width();
         };
         smaller.setPixelSize(pixels);

@@ -1,8 +1,10 @@
 #include "ui/Prompter.h"
 
+#include "ui/Accessible.h"
 #include "ui/Announcer.h"
 #include "ui/Window.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -113,14 +115,23 @@ public:
                 disabledOwner_ = true;
             }
         }
+        // Told before the box hides, while it still has the focus if it had it.
+        QObject::connect(box_, &QMessageBox::buttonClicked, box_,
+                         [this] { answeredWithFocus_ = box_->isActiveWindow(); });
         QObject::connect(box_, &QDialog::finished, box_, [this] {
             const int button = box_->standardButton(box_->clickedButton());
             auto answered = std::move(answered_);
+            // Answered from the keyboard, the focus goes back to the owner's window, as from a
+            // box modal to it; left alone, the window manager may give it to any other.
+            const bool hadFocus = answeredWithFocus_;
             takeAway();
+            if (hadFocus && owner_)
+                owner_->window()->activateWindow();
             // This object may be gone once answered has run.
             if (answered)
                 answered(toAnswer(button, buttons_));
         });
+        accessible::joinTree(box_);
         box_->show();
         announceIfLeftUnfocused(box_, owner_);
     }
@@ -133,6 +144,7 @@ private:
             box_ = nullptr;
             box->disconnect();
             box->hide();
+            accessible::leaveTree(box);
             box->deleteLater();
         }
         if (disabledOwner_ && owner_)
@@ -143,6 +155,7 @@ private:
     QPointer<QMessageBox> box_;
     QPointer<QWidget> owner_;
     bool disabledOwner_ = false;
+    bool answeredWithFocus_ = false;
     Buttons buttons_;
     std::function<void(Answer)> answered_;
 };
@@ -162,7 +175,10 @@ Answer QtPrompter::ask(QWidget* owner, const MessageRequest& request)
 {
     MessageBox box(request, owner, owner);
     announceIfLeftUnfocused(&box, owner);
-    return toAnswer(box.exec(), request.buttons);
+    accessible::joinTree(&box);
+    const int button = box.exec();
+    accessible::leaveTree(&box);
+    return toAnswer(button, request.buttons);
 }
 
 std::unique_ptr<OpenQuestion> QtPrompter::raise(QWidget* owner, const MessageRequest& request,

@@ -13,7 +13,7 @@ StatusBar::StatusBar(const QString& objectName, QWidget* parent) : QWidget(paren
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 3; ++i) {
         auto* panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
         panel->setTextFormat(Qt::PlainText);
@@ -28,19 +28,24 @@ StatusBar::StatusBar(const QString& objectName, QWidget* parent) : QWidget(paren
     // A sentence longer than the bar is cut at its end, as the classic panel cuts it, rather
     // than pushing the bar wider than its window.
     panels_[1]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    panels_[2]->hide();
     layout->addWidget(panels_[0]);
     layout->addWidget(panels_[1], 1);
+    layout->addWidget(panels_[2]);
 }
 
 QString StatusBar::panelText(int panel) const
 {
-    return panel == 1 || panel == 2 ? panels_[panel - 1]->text() : QString();
+    return panel >= 1 && panel <= 3 ? panels_[panel - 1]->text() : QString();
 }
 
 void StatusBar::setPanelText(int panel, const QString& text)
 {
-    if (panel == 1 || panel == 2)
-        panels_[panel - 1]->setText(text);
+    if (panel < 1 || panel > 3)
+        return;
+    panels_[panel - 1]->setText(text);
+    if (panel == 3)
+        panels_[2]->setVisible(!text.isEmpty());
 }
 
 }  // namespace ui

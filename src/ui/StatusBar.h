@@ -6,7 +6,8 @@ class QLabel;
 
 namespace ui {
 
-// A status bar of two sunken panels, numbered from 1 as the window's code refers to them.
+// A status bar of two sunken panels, numbered from 1 as the window's code refers to them,
+// and a third at the right end that shows only while it has a text: a state that lasts.
 // Its own widget rather than a QStatusBar: the window gives it 255 twips (17 pixels at
 // 96 DPI), and QStatusBar keeps 5 of them empty around its items, which leaves a line of
 // 8-point text too little room and clips it at the bottom.
@@ -19,7 +20,7 @@ public:
     void setPanelText(int panel, const QString& text);
 
 private:
-    QLabel* panels_[2];
+    QLabel* panels_[3];
 };
 
 }  // namespace ui

@@ -20,14 +20,18 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 SKIP = 77
-TOOLS = ["Xvfb", "openbox", "dbus-daemon", "orca"]
+TOOLS = ["Xvfb", "openbox", "dbus-daemon", "dbus-send"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ORCA = "/usr/bin/orca"
+# Orca as its own command starts it, but leaving every other Orca of the user alone.
+ORCA_ALONE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "orca_alone.py")
 
 
 def skip(why):
@@ -46,11 +50,13 @@ def wait_for(what, check, timeout=20.0):
 
 
 class Session:
-    """Every process it starts, stopped again (their whole process groups) in reverse order."""
+    """Every process it starts, stopped again in reverse order: the whole process group of each
+    helper it starts, and Orca by its pid alone."""
 
     def __init__(self, home):
         self.home = home
         self.processes = []
+        self.alone = set()
         self.env = {
             "HOME": home,
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -59,46 +65,77 @@ class Session:
             "XDG_CACHE_HOME": os.path.join(home, "cache"),
             "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
             "LANG": "C.UTF-8",
+            # The host listens on this machine's own network: it asks no router there.
+            "ZORVANE_ASK_ROUTER": "0",
         }
         for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"):
             os.makedirs(self.env[key], mode=0o700, exist_ok=True)
 
-    def start(self, argv, env=None, **kwargs):
-        log = open(os.path.join(self.home, os.path.basename(argv[0]) + ".log"), "ab")
+    def start(self, argv, env=None, alone=False, name=None, **kwargs):
+        log = open(os.path.join(self.home, (name or os.path.basename(argv[0])) + ".log"), "ab")
         process = subprocess.Popen(argv, env=env or self.env, stdout=log, stderr=subprocess.STDOUT,
                                    start_new_session=True, **kwargs)
         self.processes.append(process)
+        if alone:
+            self.alone.add(process.pid)
         return process
 
+    def signal(self, process, signum):
+        if process.poll() is not None:
+            return
+        try:
+            if process.pid in self.alone:
+                process.send_signal(signum)
+            else:
+                os.killpg(process.pid, signum)
+        except ProcessLookupError:
+            pass
+
+    def stop_one(self, process):
+        if os.environ.get("ZORVANE_KEEP_HOME") and process.pid in self.alone and process.poll() is None:
+            process.send_signal(signal.SIGUSR1)
+            time.sleep(0.5)
+        self.signal(process, signal.SIGTERM)
+        try:
+            process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.signal(process, signal.SIGKILL)
+            process.wait()
+
     def stop(self):
+        if os.environ.get("ZORVANE_KEEP_HOME"):
+            # Where Orca stands, in its log, for a look afterwards.
+            for process in self.processes:
+                if process.pid in self.alone and process.poll() is None:
+                    process.send_signal(signal.SIGUSR1)
+            time.sleep(0.5)
         for process in reversed(self.processes):
-            if process.poll() is None:
-                try:
-                    os.killpg(process.pid, signal.SIGTERM)
-                except ProcessLookupError:
-                    pass
+            self.signal(process, signal.SIGTERM)
         for process in reversed(self.processes):
             try:
                 process.wait(timeout=5)
             except subprocess.TimeoutExpired:
-                try:
-                    os.killpg(process.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
+                self.signal(process, signal.SIGKILL)
                 process.wait()
 
     def start_display(self):
         # A display number of its own when one is given, the first free one otherwise.
         fixed = os.environ.get("ZORVANE_TEST_DISPLAY")
+        # Without GLX: its software renderer pins threads to processors at start-up, and on a
+        # loaded machine that call has been seen to hang the server for minutes.
+        options = ["-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-extension", "GLX"]
         if fixed:
-            self.start(["Xvfb", fixed, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
-            socket = "/tmp/.X11-unix/X" + fixed.lstrip(":")
-            wait_for("Xvfb on " + fixed, lambda: os.path.exists(socket))
+            xvfb = self.start(["Xvfb", fixed] + options)
+            # A socket left by an earlier server is there before this one listens, and a
+            # server accepts connections before it answers them.
+            path = "/tmp/.X11-unix/X" + fixed.lstrip(":")
+            wait_for("Xvfb on " + fixed, lambda: xvfb.poll() is not None or x_answers(path))
+            if xvfb.poll() is not None:
+                raise AssertionError("Xvfb could not start on %s (in use?)" % fixed)
             self.env["DISPLAY"] = fixed
             return
         read_end, write_end = os.pipe()
-        self.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                   pass_fds=(write_end,))
+        self.start(["Xvfb", "-displayfd", str(write_end)] + options, pass_fds=(write_end,))
         os.close(write_end)
         number = b""
         end = time.monotonic() + 20
@@ -111,6 +148,8 @@ class Session:
         if not number.strip():
             raise AssertionError("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number.decode().strip()
+        path = "/tmp/.X11-unix/X" + number.decode().strip()
+        wait_for("Xvfb on " + self.env["DISPLAY"], lambda: x_answers(path))
 
     def start_session_bus(self):
         config = os.path.join(self.home, "session.conf")
@@ -137,6 +176,26 @@ class Session:
         if not address:
             raise AssertionError("the session bus did not start")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+
+def x_answers(path):
+    """Whether an X server on this socket answers a connection set-up with success."""
+    with socket.socket(socket.AF_UNIX) as probe:
+        probe.settimeout(2)
+        try:
+            probe.connect(path)
+            # Little-endian, protocol 11.0, no authorisation.
+            probe.sendall(struct.pack("<cxHHHH2x", b"l", 11, 0, 0, 0))
+            return probe.recv(8)[:1] == b"\x01"
+        except OSError:
+            return False
+
+
+def name_has_owner(env, name):
+    reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=10)
+    return reply.returncode == 0 and "boolean true" in reply.stdout
 
 
 def speech(log_path):
@@ -192,8 +251,7 @@ def main():
     game, language = os.path.abspath(sys.argv[1]), sys.argv[2]
     mode = (sys.argv[3:] or ["one"])[0]
     missing = [tool for tool in TOOLS if not shutil.which(tool)]
-    if not os.access(BUS_LAUNCHER, os.X_OK):
-        missing.append(BUS_LAUNCHER)
+    missing += [program for program in (BUS_LAUNCHER, ORCA) if not os.access(program, os.X_OK)]
     if missing:
         skip("missing " + ", ".join(missing) + " (at-spi2-core, orca, xvfb, openbox, dbus)")
     try:
@@ -221,20 +279,42 @@ def start_orca(session):
     session.start_session_bus()
     session.start(["openbox", "--sm-disable"])
     session.start([BUS_LAUNCHER, "--launch-immediately"])
+    # Orca and the games find the accessibility bus through the session bus; asked too early,
+    # the session bus would start a launcher of its own beside this one.
+    wait_for("the accessibility bus", lambda: name_has_owner(session.env, "org.a11y.Bus"), timeout=30)
     # Orca logs what it would speak whether or not a speech server listens; without one it
     # cannot stall on audio, and no server outlives the test.
     speechd = os.path.join(session.env["XDG_CONFIG_HOME"], "speech-dispatcher")
     os.makedirs(speechd, exist_ok=True)
     with open(os.path.join(speechd, "speechd.conf"), "w") as f:
         f.write("DisableAutoSpawn\n")
-    orca_log = os.path.join(session.home, "orca-debug.out")
-    orca = session.start(["orca", "--replace", "-d", "braille", "--debug-file", orca_log])
-    wait_for("Orca's debug log", lambda: os.path.exists(orca_log), timeout=30)
-    # Orca registers its listeners after it opens the log; a game started before that would
-    # announce its first focus to nobody.
-    time.sleep(3)
-    os.environ.update(session.env)
-    return orca, orca_log
+    # Orca registers its listeners late in its start-up; a game started before that would
+    # announce its first focus to nobody. Its log is written line by line. On a loaded machine
+    # an Orca at times stalls in its start-up for good: that one is stopped, and another tried.
+    for attempt in range(1, 4):
+        orca_log = os.path.join(session.home, "orca-debug-%d.out" % attempt)
+        orca = session.start([sys.executable, ORCA_ALONE, "-d", "braille", "--debug-file", orca_log],
+                             alone=True, name="orca")
+        try:
+            wait_for("Orca's start-up", lambda: orca.poll() is not None or orca_started(orca_log), timeout=40)
+        except AssertionError:
+            print("Orca stalled in its start-up (attempt %d, %s)" % (attempt, orca_log))
+            session.stop_one(orca)
+            continue
+        if orca.poll() is not None:
+            raise AssertionError("Orca ended at start-up (%s); see %s" % (orca.returncode, orca_log))
+        time.sleep(1)
+        os.environ.update(session.env)
+        return orca, orca_log
+    raise AssertionError("Orca did not start in three attempts")
+
+
+def orca_started(orca_log):
+    try:
+        with open(orca_log, errors="replace") as f:
+            return "ORCA: Startup complete" in f.read()
+    except FileNotFoundError:
+        return False
 
 
 def start_game(session, game, language, config_home, settings=""):
@@ -254,9 +334,9 @@ def application(process):
 
 
 def said_after_stop(orca, orca_log, poke=None):
-    # Orca writes its log through a buffer, complete once it has stopped. It handles the
-    # signal only when its main loop next wakes: an Orca idle for some seconds sleeps through
-    # it, so poke (one more accessibility event) wakes it until it has gone.
+    # Stopped by its pid alone. It handles the signal only when its main loop next wakes: an
+    # Orca idle for some seconds sleeps through it, so poke (one more accessibility event)
+    # wakes it until it has gone.
     orca.terminate()
     end = time.monotonic() + 15
     while orca.poll() is None:
@@ -266,6 +346,12 @@ def said_after_stop(orca, orca_log, poke=None):
             poke()
         time.sleep(0.5)
     return speech(orca_log)
+
+
+def wait_said(orca_log, sentence, times=1, timeout=60):
+    """Until Orca has said a sentence (as part of what it said) so many times in all."""
+    wait_for("Orca to say %r %d times; it said %s" % (sentence, times, speech(orca_log)),
+             lambda: " ".join(speech(orca_log)).count(sentence) >= times, timeout)
 
 
 def settle():
@@ -355,14 +441,21 @@ def two_players(session, orca, orca_log, game, language):
     control("player", "text", "Host Name:").queryEditableText().setTextContents("127.0.0.1")
     press(control("player", "push button", CONNECT_NAMES[language]), "Press")
     wait_for("both connected", lambda: state("host") == "Connected" and state("player") == "Connected")
-    settle()
+    wait_said(orca_log, "notification Connection State: Connected", 2)
 
-    press(control("host", "push button", NEW_GAME_NAMES[language]), "Press")
+    # A chat line from the player, heard on the host's side in its language: the panel's chat
+    # page is not the one shown, and its controls are used through the bus all the same.
+    control("player", "text", OUTGOING_NAMES[language]).queryEditableText().setTextContents(CHAT_LINE)
+    press(control("player", "push button", SEND_NAMES[language]), "Press")
+    chat = "notification " + PLAYER_SAYS[language] % CHAT_LINE
+    wait_said(orca_log, chat)
+
     # Two copies flood one Orca as the question comes, and it may read the box more than a
     # second late: answered before that, the box is gone and Orca says "alert" and nothing more.
-    # A person answers a question once it has been read.
+    # A person answers a question once it has been read: its text, not only its Yes button.
+    press(control("host", "push button", NEW_GAME_NAMES[language]), "Press")
+    wait_said(orca_log, QUESTION)
     settle()
-    time.sleep(3)
     # The question took the focus; Yes is its button, in Qt's own words for the language.
     press(control("player", "push button", YES_NAMES[language]), "Press")
     settle()
@@ -378,13 +471,15 @@ def two_players(session, orca, orca_log, game, language):
         status_bar = find(apps[who], lambda n: n.getRoleName() == "status bar")
         outcome[who] = "notification %s%s. %s" % (OPPONENT_CHOSE[language], theirs,
                                                   status_bar.getChildAtIndex(1).name.strip())
-    settle()
+    if WIN_SENTENCES[language] not in outcome["host"]:
+        raise AssertionError("the host's rock did not win: %s" % outcome["host"])
+    for who in outcome:
+        wait_said(orca_log, outcome[who])
     press(control("player", "push button", CLOSE_NAMES[language]), "Press")
     wait_for("the host closed", lambda: state("host") == "Closed")
     # Two games feed one Orca here; on a loaded machine it may still be working through
     # their events, and what it has not handled when it stops is never said.
-    settle()
-    time.sleep(5)
+    wait_said(orca_log, "notification Connection State: Closed", 2)
 
     port_field = control("host", "text", "IP Socket Port:").queryEditableText()
     said = said_after_stop(orca, orca_log, lambda: port_field.setTextContents(port))
@@ -394,9 +489,8 @@ def two_players(session, orca, orca_log, game, language):
     # The question is read as the alert it is when it takes the focus, and announced when the
     # window manager leaves the focus elsewhere (here, often in the host's window).
     # The question, the turn line and the panel's words are English in every language.
-    if WIN_SENTENCES[language] not in outcome["host"]:
-        raise AssertionError("the host's rock did not win: %s" % outcome["host"])
-    wanted = [("The host has requested a new game. Are you ready to play?", 1),
+    wanted = [(chat, 1),
+              (QUESTION, 1),
               ("notification It is now your turn...", 1),
               (outcome["player"], 1),
               (outcome["host"], 1),
@@ -422,6 +516,13 @@ LISTEN_NAMES = {"ENG": "Listen", "ESP": "Escuchar", "FRA": "Écouter", "DEU": "�
 CONNECT_NAMES = {"ENG": "Connect", "ESP": "Conectar", "FRA": "Connexion", "DEU": "Verbinden"}
 NEW_GAME_NAMES = {"ENG": "New Game...", "ESP": "Juego Nuevo...", "FRA": "Nouveau Jeu...", "DEU": "Neues Spiel..."}
 CLOSE_NAMES = {"ENG": "Close", "ESP": "Cierre", "FRA": "Fermez", "DEU": "Schließen"}
+OUTGOING_NAMES = {"ENG": "Outgoing Text", "ESP": "Saliente texto", "FRA": "Sortant Texte", "DEU": "Gehend Text"}
+SEND_NAMES = {"ENG": "Send Text", "ESP": "Envíe el texto", "FRA": "Envoyez le texte", "DEU": "Senden Sie Text"}
+# What a screen reader says of a chat line; the line itself goes as it was typed.
+PLAYER_SAYS = {"ENG": "Player says: %s", "ESP": "Jugador dice: %s", "FRA": "Joueur dit : %s",
+               "DEU": "Spieler sagt: %s"}
+CHAT_LINE = "Good luck"
+QUESTION = "The host has requested a new game. Are you ready to play?"
 # Qt's own translation of a message box's Yes.
 YES_NAMES = {"ENG": "Yes", "ESP": "Sí", "FRA": "Oui", "DEU": "Ja"}
 GAMES_HEADINGS = {"ENG": "Games", "ESP": "Juegos", "FRA": "Juex", "DEU": "Spiele"}

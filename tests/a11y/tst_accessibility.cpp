@@ -8,6 +8,7 @@
 #include "help/HelpViewerWindow.h"
 #include "lang/Settings.h"
 #include "lang/frmNewOptions.h"
+#include "net/IncomingChat.h"
 #include "net/frmConnPanel.h"
 #include "support/TestSupport.h"
 #include "ui/Announcer.h"
@@ -28,7 +29,12 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QTextCursor>
 #include <QToolBar>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include <optional>
 
 using testing::drawing;
 
@@ -39,8 +45,24 @@ namespace {
 QStringList g_announced;
 QList<QWidget*> g_announcedIn;
 
+// Each widget told to start or stop showing.
+QList<QObject*> g_shown;
+QList<QObject*> g_hidden;
+
+// The caret positions a text view told of.
+QList<int> g_caretMoves;
+
 // Each object given the focus.
 QList<QPointer<QObject>> g_focused;
+
+// The program's windows as a tool that keeps the tree learns of them: told a window joined
+// (with the index the application gives it then) or left, in order.
+struct TreeChange {
+    QPointer<QObject> window;
+    QAccessible::Event type;
+    int index;
+};
+QList<TreeChange> g_treeChanges;
 
 void recordUpdate(QAccessibleEvent* event)
 {
@@ -48,8 +70,18 @@ void recordUpdate(QAccessibleEvent* event)
         g_focused.append(event->object());
         return;
     }
+    if (event->type() == QAccessible::ObjectCreated || event->type() == QAccessible::ObjectDestroyed) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        const bool underApp = iface && iface->parent() == app;
+        g_treeChanges.append({event->object(), event->type(), underApp ? app->indexOfChild(iface) : -2});
+        return;
+    }
+    if (event->type() == QAccessible::ObjectHide)
+        g_hidden.append(event->object());
     if (event->type() != QAccessible::ObjectShow)
         return;
+    g_shown.append(event->object());
     QAccessibleInterface* iface = event->accessibleInterface();
     if (iface && iface->role() == QAccessible::Notification) {
         g_announced.append(iface->text(QAccessible::Name));
@@ -143,20 +175,30 @@ private slots:
     void picturesThatShowAreNamedImages_data();
     void picturesThatShowAreNamedImages();
     void statusBarAndWindows();
+    void helpPageIsADocumentReadByParagraph();
+    void helpViewerHasOneFocusAndNoLayeredPane();
     void columnClippedByTheNarrowWindowIsNotShowing();
     void roundOutcomesAreAnnounced_data();
     void roundOutcomesAreAnnounced();
     void equalOutcomesInARowAreBothAnnounced();
     void announcementLeavesTheFocusAlone();
+    void announcementShowsAndHidesNothing();
     void twoPlayerRoundsAreAnnouncedOnBothSides();
     void newGameQuestionIsReadAsAnAlert();
+    void questionJoinsAndLeavesTheTree_data();
+    void questionJoinsAndLeavesTheTree();
     void questionLeftWithoutTheFocusIsAnnounced_data();
     void questionLeftWithoutTheFocusIsAnnounced();
     void arrivingMoveIsAnnounced_data();
     void arrivingMoveIsAnnounced();
     void turnAnsweredAtOnceIsStillHeard();
     void accessKeyChoiceIsReadSelected();
+    void answeredQuestionGivesTheFocusBack();
+    void movesTakeTheFocusBackWhenEnabled();
     void connectionEndIsAnnounced();
+    void chatMessageIsAnnouncedOnce_data();
+    void chatMessageIsAnnouncedOnce();
+    void chatFloodIsSummarised();
     void everyControlHasAName_data();
     void everyControlHasAName();
     void toolbarButtonsNamedInTheLanguage_data();
@@ -368,6 +410,92 @@ void tst_accessibility::statusBarAndWindows()
     QCOMPARE(accessibleOf(&viewer)->text(QAccessible::Name), QStringLiteral("Zorvane Help"));
 }
 
+// Qt's own makes a text browser one static label, read as a single block with the arrows
+// silent: the page is a document named by its title, walked by paragraph as its caret moves.
+void tst_accessibility::helpPageIsADocumentReadByParagraph()
+{
+    help::HelpViewerWindow viewer;
+    viewer.show();
+    viewer.browser->setHtml(QStringLiteral("<html><head><title>Playing a round</title></head><body>"
+                                           "<h1>Playing</h1><p>Choose a move.</p><p>The computer answers.</p>"
+                                           "</body></html>"));
+    QAccessibleInterface* page = accessibleOf(viewer.browser);
+    QCOMPARE(page->role(), QAccessible::Document);
+    QCOMPARE(page->text(QAccessible::Name), QStringLiteral("Playing a round"));
+    QVERIFY(page->state().readOnly);
+    QAccessibleTextInterface* text = page->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Playing\nChoose a move.\nThe computer answers."));
+    int start = -1, end = -1;
+    const int second = int(QStringLiteral("Playing\nChoose").size());
+    QCOMPARE(text->textAtOffset(second, QAccessible::ParagraphBoundary, &start, &end).trimmed(),
+             QStringLiteral("Choose a move."));
+    QCOMPARE(start, 8);
+
+    // The arrow keys move a caret through the page, and each move is told.
+    viewer.browser->setFocus();
+    QTextCursor top = viewer.browser->textCursor();
+    top.setPosition(0);
+    viewer.browser->setTextCursor(top);
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::TextCaretMoved)
+            g_caretMoves.append(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+    });
+    g_caretMoves.clear();
+    QTest::keyClick(viewer.browser, Qt::Key_Down);
+    QAccessible::installUpdateHandler(recordUpdate);
+    QCOMPARE(text->cursorPosition(), 8);
+    QCOMPARE(g_caretMoves, QList<int>{8});
+    QCOMPARE(text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed(),
+             QStringLiteral("Choose a move."));
+
+    // No unnamed list or tree on the way.
+    QCOMPARE(accessibleOf(viewer.treeContents)->text(QAccessible::Name), QStringLiteral("Contents"));
+    QCOMPARE(accessibleOf(viewer.lstIndex)->text(QAccessible::Name), QStringLiteral("Index"));
+    QCOMPARE(accessibleOf(viewer.lstSearchResults)->text(QAccessible::Name), QStringLiteral("Topics found"));
+}
+
+void collectRoles(QAccessibleInterface* iface, QList<QAccessible::Role>& roles, int& focused, int depth = 0)
+{
+    if (!iface || depth > 40)
+        return;
+    roles.append(iface->role());
+    // Qt's own items and tabs read the current one as focused wherever the focus is; what
+    // counts here is the controls.
+    if (iface->state().focused && iface->object())
+        ++focused;
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectRoles(iface->child(i), roles, focused, depth + 1);
+}
+
+// One control claims the focus at a time (the page's own viewport did too); the pages of the
+// left pane are not a layered pane.
+void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane()
+{
+    help::HelpViewerWindow viewer;
+    viewer.show();
+    QApplication::setActiveWindow(&viewer);
+    QVERIFY(QTest::qWaitForWindowActive(&viewer));
+    viewer.browser->setHtml(QStringLiteral("<p>Page</p>"));
+    for (const char* entry : {"Rules", "Options"}) {
+        viewer.treeContents->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(entry)}));
+        viewer.lstIndex->addItem(QString::fromLatin1(entry));
+        viewer.lstSearchResults->addItem(QString::fromLatin1(entry));
+    }
+    viewer.treeContents->setCurrentItem(viewer.treeContents->topLevelItem(1));
+    viewer.lstIndex->setCurrentRow(1);
+    viewer.lstSearchResults->setCurrentRow(1);
+    for (QWidget* target : QList<QWidget*>{viewer.browser, viewer.treeContents}) {
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QList<QAccessible::Role> roles;
+        int focused = 0;
+        collectRoles(accessibleOf(&viewer), roles, focused);
+        QVERIFY(!roles.contains(QAccessible::LayeredPane));
+        QCOMPARE(focused, 1);
+    }
+}
+
 void tst_accessibility::columnClippedByTheNarrowWindowIsNotShowing()
 {
     frmMain& window = start(QStringLiteral("ENG"));
@@ -378,9 +506,26 @@ void tst_accessibility::columnClippedByTheNarrowWindowIsNotShowing()
     for (QWidget* widget : shown)
         QVERIFY2(!accessibleOf(widget)->state().offscreen, qPrintable(widget->objectName()));
 
+    // A tool that keeps the states it was told hears of each change, both ways.
+    g_shown.clear();
+    g_hidden.clear();
     QTest::mouseClick(window.Picture11, Qt::LeftButton);
-    for (QWidget* widget : column)
+    for (QWidget* widget : column) {
         QVERIFY2(!accessibleOf(widget)->state().offscreen, qPrintable(widget->objectName()));
+        QTRY_VERIFY2(g_shown.count(widget) == 1, qPrintable(widget->objectName()));
+    }
+    for (QWidget* widget : QList<QWidget*>{window.Label10, window.Picture7})
+        QVERIFY2(!g_shown.contains(widget) && !g_hidden.contains(widget), qPrintable(widget->objectName()));
+    // Read as at start-up: by its heading and number.
+    QCOMPARE(accessibleOf(window.Label16)->text(QAccessible::Name), QStringLiteral("Rock played 0"));
+
+    g_shown.clear();
+    QTest::mouseClick(window.Picture12, Qt::LeftButton);
+    for (QWidget* widget : column) {
+        QVERIFY2(accessibleOf(widget)->state().offscreen, qPrintable(widget->objectName()));
+        QTRY_VERIFY2(g_hidden.count(widget) == 1, qPrintable(widget->objectName()));
+    }
+    QVERIFY(!g_shown.contains(window.Label16));
 }
 
 void tst_accessibility::roundOutcomesAreAnnounced_data()
@@ -437,12 +582,45 @@ void tst_accessibility::announcementLeavesTheFocusAlone()
     QVERIFY(notice->size().isEmpty());
 }
 
-void tst_accessibility::twoPlayerRoundsAreAnnouncedOnBothSides()
+// Showing or hiding a widget has the window work out its children's clip again, at a cost that
+// grew with every round played: the notification stays hidden, and only the event says it shows.
+void tst_accessibility::announcementShowsAndHidesNothing()
 {
-    const QString yourTurn = QStringLiteral("It is now your turn...");
-    frmMain& host = start(QStringLiteral("ENG"));
-    testing::MainWindowFixture playerFixture;
-    frmMain& player = playerFixture.start();
+    frmMain& window = start(QStringLiteral("ENG"), {drawing(game::kRock)});
+    window.Option1->click();
+    QWidget* notice = ui::announcementOf(&window);
+    QVERIFY(notice);
+    struct ShowsAndHides final : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                ++count;
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
+    } shows;
+    notice->installEventFilter(&shows);
+    const int children = window.findChildren<QWidget*>().size();
+    for (int round = 0; round < 5; ++round)
+        window.Option1->click();
+    QCOMPARE(shows.count, 0);
+    QVERIFY(notice->isHidden());
+    QCOMPARE(ui::announcementOf(&window), notice);
+    QCOMPARE(window.findChildren<QWidget*>().size(), children);
+    QCOMPARE(g_announced.size(), 6);
+}
+
+// A host and a player in this process, connected over 127.0.0.1, both in two-player mode.
+void connectPair(frmMain& host, frmMain& player)
+{
     host.mnuView2p->trigger();
     player.mnuView2p->trigger();
     frmConnPanel& hostPanel = host.connectionPanel();
@@ -462,6 +640,27 @@ void tst_accessibility::twoPlayerRoundsAreAnnouncedOnBothSides()
     playerPanel.cmdConnect->click();
     QTRY_COMPARE(hostPanel.txtState->text(), QStringLiteral("Connected"));
     QTRY_COMPARE(playerPanel.txtState->text(), QStringLiteral("Connected"));
+}
+
+void tst_accessibility::twoPlayerRoundsAreAnnouncedOnBothSides()
+{
+    const QString yourTurn = QStringLiteral("It is now your turn...");
+    frmMain& host = start(QStringLiteral("ENG"));
+    testing::MainWindowFixture playerFixture;
+    frmMain& player = playerFixture.start();
+    connectPair(host, player);
+    if (QTest::currentTestFailed())
+        return;
+    frmConnPanel& hostPanel = host.connectionPanel();
+    frmConnPanel& playerPanel = player.connectionPanel();
+
+    // A line the player sends is heard on the host's side, and not on the sender's.
+    g_announced.clear();
+    g_announcedIn.clear();
+    playerPanel.txtOutgoing->setPlainText(QStringLiteral("Good luck"));
+    playerPanel.cmdSend->click();
+    QTRY_COMPARE(announcedIn(&host), QStringList{QStringLiteral("Player says: Good luck")});
+    QCOMPARE(announcedIn(&player), QStringList());
 
     // Two equal rounds in a row: the host's rock against the player's scissors.
     for (int round = 1; round <= 2; ++round) {
@@ -512,6 +711,59 @@ void tst_accessibility::newGameQuestionIsReadAsAnAlert()
     // Read as the alert it is, and not announced on top of that.
     QTest::qWait(700);
     QCOMPARE(g_announced, QStringList());
+}
+
+// Qt tells of no new window: a tool that keeps the tree (Orca does) never found the question
+// among the program's windows unless told, once the box has its window and before it shows.
+void tst_accessibility::questionJoinsAndLeavesTheTree_data()
+{
+    QTest::addColumn<bool>("blocking");
+    QTest::newRow("open question") << false;
+    QTest::newRow("blocking box") << true;
+}
+
+void tst_accessibility::questionJoinsAndLeavesTheTree()
+{
+    QFETCH(bool, blocking);
+
+    frmMain& window = start(QStringLiteral("ENG"));
+    const QString question = QStringLiteral("The host has requested a new game.\r\nAre you ready to play?");
+    const ui::MessageRequest request{question, window.frmCap, ui::Icon::Question, ui::Buttons::YesNo};
+    ui::QtPrompter prompter;
+    g_treeChanges.clear();
+    QPointer<QMessageBox> box;
+    bool shownInTree = false;
+    auto whileOpen = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+                box = found;
+        }
+        QVERIFY(box);
+        QAccessibleInterface* app = accessibleOf(qApp);
+        QCOMPARE(g_treeChanges.size(), 1);
+        QCOMPARE(g_treeChanges[0].window.data(), box.data());
+        QCOMPARE(g_treeChanges[0].type, QAccessible::ObjectCreated);
+        QCOMPARE(g_treeChanges[0].index, app->indexOfChild(accessibleOf(box)));
+        QVERIFY(g_treeChanges[0].index >= 0);
+        shownInTree = true;
+    };
+    if (blocking) {
+        QTimer::singleShot(0, this, [&] {
+            whileOpen();
+            if (box)
+                box->done(QMessageBox::Yes);
+        });
+        QCOMPARE(prompter.ask(&window, request), ui::Answer::Yes);
+    } else {
+        std::unique_ptr<ui::OpenQuestion> open = prompter.raise(&window, request, {});
+        whileOpen();
+        open.reset();
+    }
+    QVERIFY(shownInTree);
+    // Told it left while it could still be asked what it was.
+    QCOMPARE(g_treeChanges.size(), 2);
+    QCOMPARE(g_treeChanges[1].type, QAccessible::ObjectDestroyed);
+    QCOMPARE(g_treeChanges[1].index, g_treeChanges[0].index);
 }
 
 // A window manager that keeps the focus elsewhere leaves the box unread: it is announced.
@@ -643,6 +895,48 @@ void tst_accessibility::accessKeyChoiceIsReadSelected()
     QCOMPARE(panel.vConnectMode, 1);
 }
 
+// Answered from the keyboard, the other side's question leaves the focus in the window it
+// came from, not wherever the window manager puts it.
+void tst_accessibility::answeredQuestionGivesTheFocusBack()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    QWidget elsewhere;
+    elsewhere.show();
+    ui::QtPrompter prompter;
+    std::optional<ui::Answer> answer;
+    std::unique_ptr<ui::OpenQuestion> open = prompter.raise(
+        &window, {QStringLiteral("Ready?"), window.frmCap, ui::Icon::Question, ui::Buttons::YesNo},
+        [&answer](ui::Answer given) { answer = given; });
+    QMessageBox* box = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+            box = found;
+    }
+    QVERIFY(box);
+    QApplication::setActiveWindow(box);
+    QTRY_VERIFY(box->isActiveWindow());
+    QTest::keyClick(box->button(QMessageBox::Yes), Qt::Key_Space);
+    QCOMPARE(answer, std::optional<ui::Answer>(ui::Answer::Yes));
+    QTRY_VERIFY(window.isActiveWindow());
+}
+
+// Disabled under the focus while the other side plays, the moves have it back when enabled.
+void tst_accessibility::movesTakeTheFocusBackWhenEnabled()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ui::OptionButton* const moves[] = {window.Option1, window.Option2, window.Option3};
+    window.Option2->setFocus();
+    for (ui::OptionButton* move : moves)
+        move->setEnabled(false);
+    QVERIFY(QApplication::focusWidget() != window.Option2);
+    // As the panel enables them when the other side's move arrives.
+    for (ui::OptionButton* move : moves)
+        move->setEnabled(true);
+    QTRY_COMPARE(QApplication::focusWidget(), window.Option1);
+}
+
 void tst_accessibility::connectionEndIsAnnounced()
 {
     frmMain& window = start(QStringLiteral("ENG"));
@@ -657,6 +951,81 @@ void tst_accessibility::connectionEndIsAnnounced()
     }
     QCOMPARE(g_announced, (QStringList{QStringLiteral("Connection State: Connected"),
                                        QStringLiteral("Connection State: Closed")}));
+}
+
+void tst_accessibility::chatMessageIsAnnouncedOnce_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("ENG") << "ENG" << "Player says: Good luck, and have fun";
+    QTest::newRow("ESP") << "ESP" << "Jugador dice: Good luck, and have fun";
+    QTest::newRow("FRA") << "FRA" << "Joueur dit : Good luck, and have fun";
+    QTest::newRow("DEU") << "DEU" << "Spieler sagt: Good luck, and have fun";
+}
+
+// Wherever the focus is, and without moving it; a message of two lines is read as one sentence.
+void tst_accessibility::chatMessageIsAnnouncedOnce()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, sentence);
+
+    frmMain& window = start(language);
+    window.mnuView2p->trigger();
+    frmConnPanel& panel = window.connectionPanel();
+    QApplication::setActiveWindow(&panel);
+    QTRY_VERIFY(panel.isActiveWindow());
+    panel.SSTab1->setCurrentWidget(panel.txtOutgoing->parentWidget());
+    panel.txtOutgoing->setFocus();
+    QCOMPARE(QApplication::focusWidget(), panel.txtOutgoing);
+    // The activation's own focus events are delivered first: the message is shown only in a
+    // later turn of the event loop, which delivers them.
+    QTest::qWait(100);
+    QCOMPARE(QApplication::focusWidget(), panel.txtOutgoing);
+    g_announced.clear();
+    g_focused.clear();
+    panel.incomingChat().peerSaid(QStringLiteral("Good luck,\r\nand have fun"));
+    QCOMPARE(g_announced, QStringList{sentence});
+    // The box shows the other side's messages from the next turn of the event loop on.
+    QTRY_VERIFY(panel.txtIncoming->toPlainText().contains(QStringLiteral("[Player] Good luck,")));
+    QCOMPARE(QApplication::focusWidget(), panel.txtOutgoing);
+    QCOMPARE(g_focused.size(), 0);
+    // Once: nothing more when the pause after it ends, and the user's own line is not read.
+    panel.txtOutgoing->setPlainText(QStringLiteral("Thanks"));
+    panel.cmdSend->click();
+    QTest::qWait(1300);
+    QCOMPARE(g_announced, QStringList{sentence});
+}
+
+// At most one utterance a second: a flood is its first line and then a count of the rest; a
+// single line that came meanwhile is read itself.
+void tst_accessibility::chatFloodIsSummarised()
+{
+    frmMain& window = start(QStringLiteral("DEU"));
+    window.mnuView2p->trigger();
+    frmConnPanel& panel = window.connectionPanel();
+    g_announced.clear();
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    for (int line = 1; line <= 13; ++line)
+        panel.incomingChat().peerSaid(QStringLiteral("line %1").arg(line));
+    QCOMPARE(g_announced, QStringList{QStringLiteral("Spieler sagt: line 1")});
+    QTRY_COMPARE(g_announced.size(), 2);
+    QVERIFY(sinceFirst.elapsed() >= 900);
+    QCOMPARE(g_announced.last(), QStringLiteral("12 weitere Zeilen"));
+
+    // Within the pause after the count: one line, read when the pause ends.
+    panel.incomingChat().peerSaid(QStringLiteral("last one"));
+    QCOMPARE(g_announced.size(), 2);
+    QTRY_COMPARE(g_announced.size(), 3);
+    QCOMPARE(g_announced.last(), QStringLiteral("Spieler sagt: last one"));
+    QTest::qWait(1300);
+    QCOMPARE(g_announced.size(), 3);
+
+    // After a quiet second a line is read at once again, in the language now chosen.
+    lang::writeSetting(QStringLiteral("startLang"), QStringLiteral("ENG"));
+    window.makeChanges();
+    panel.incomingChat().peerSaid(QStringLiteral("again"));
+    QCOMPARE(g_announced.last(), QStringLiteral("Player says: again"));
 }
 
 void tst_accessibility::everyControlHasAName_data()

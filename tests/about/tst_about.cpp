@@ -32,6 +32,8 @@ public:
     {
         window.setObjectName(QStringLiteral("owner"));
         window.resize(320, 240);
+        // Away from the screen's middle and edges, so that a window centred on it shows where it is.
+        window.move(200, 150);
         window.show();
     }
     QWidget* ownerWindow() override { return &window; }
@@ -254,8 +256,10 @@ void tst_about::windowFrame()
     // Owned by the main window: kept above it and out of the task bar, yet not disabled with it.
     QCOMPARE(about_->parentWidget(), nullptr);
     QCOMPARE(about_->windowHandle()->transientParent(), owner_->window.windowHandle());
-    const QPoint offCentre = about_->frameGeometry().center() - screenCentre();
+    // Over the window it belongs to, which is small enough here for it to be centred there.
+    const QPoint offCentre = about_->frameGeometry().center() - owner_->window.frameGeometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(about_->frameGeometry()));
 }
 
 void tst_about::layout_data()

@@ -362,6 +362,8 @@ void tst_filecommands::valueNoCounterHoldsRefusesTheFile()
             drop(*window, {game});
     }
     frmMain& w = *window;
+    // A file named on the command line is read after the window's first frame.
+    QTRY_VERIFY(!fixture_->prompter.messages.isEmpty());
     const ui::MessageRequest& told = fixture_->prompter.messages.constLast();
     QCOMPARE(told.text, QStringLiteral("This file can not be used"));
     QCOMPARE(told.icon, ui::Icon::Exclamation);
@@ -460,6 +462,8 @@ void tst_filecommands::languageKeepsTheFileInTheTitle()
     };
 
     frmMain& w = start(path == QLatin1String("command line") ? game : QString());
+    if (path == QLatin1String("command line"))
+        QTRY_COMPARE(w.got_a_file, qint16(1));
     if (path == QLatin1String("Open") || path.endsWith(QLatin1String("after Open"))) {
         fixture_->prompter.files = {game};
         w.mnuFileOpen->trigger();
@@ -591,6 +595,10 @@ void tst_filecommands::commandLine()
     const QString name = file(QStringLiteral("my saved game.zvn"), bytes);
     frmMain& w = start(name);
     QVERIFY(w.isVisible());
+    // The file is read once the window's first frame is out, and not before.
+    QCOMPARE(w.got_a_file, qint16(0));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Zorvane"));
+    QTRY_COMPARE(w.got_a_file, qint16(1));
     // The message comes once the window is on the screen.
     for (bool visible : fixture_->prompter.ownerVisible)
         QVERIFY(visible);

@@ -5,6 +5,7 @@
 #include "help/ProgramFolder.h"
 #include "help/htmlhelp.h"
 #include "lang/Settings.h"
+#include "lang/frmNewOptions.h"
 #include "support/TestSupport.h"
 #include "ui/Controls.h"
 #include "ui/Picture.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
 
 using testing::drawing;
 
@@ -63,8 +66,12 @@ private slots:
     void exitPrompt_data();
     void exitPrompt();
     void aboutFromTheHelpMenu();
+    void dialogsOpenOverTheirWindow_data();
+    void dialogsOpenOverTheirWindow();
     void helpContents_data();
     void helpContents();
+    void unreadableHelpSaysSo_data();
+    void unreadableHelpSaysSo();
     void firstStartStoresTheRegistrationFlag_data();
     void firstStartStoresTheRegistrationFlag();
 
@@ -749,6 +756,63 @@ void tst_mainwindow::aboutFromTheHelpMenu()
     QVERIFY(w.aboutWindow() != about.data());
 }
 
+void tst_mainwindow::dialogsOpenOverTheirWindow_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("where");
+    for (const char* dialog : {"Options", "Clear Statistics", "About"}) {
+        for (const char* where : {"top left", "bottom right corner", "middle"})
+            QTest::addRow("%s, window at the %s", dialog, where) << dialog << where;
+    }
+}
+
+// Each opens centred over the main window, as far as the screen's available area allows, and
+// again over it after the window has moved.
+void tst_mainwindow::dialogsOpenOverTheirWindow()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, where);
+    frmMain& w = start();
+    const QRect area = w.screen()->availableGeometry();
+    for (int opening = 0; opening < 2; ++opening) {
+        QPoint at = area.topLeft() + QPoint(10, 10);
+        if (where == u"bottom right corner")
+            at = area.bottomRight() - QPoint(w.frameGeometry().width() / 3, w.frameGeometry().height() / 3);
+        else if (where == u"middle")
+            at = area.center() - QPoint(w.frameGeometry().width() / 2, w.frameGeometry().height() / 2);
+        // The second opening, with the window somewhere else.
+        if (opening == 1)
+            at += QPoint(opening * 40, opening * 30);
+        w.move(at);
+        QWidget* shown = nullptr;
+        if (dialog == u"Options") {
+            w.mnuViewOptions->trigger();
+            shown = w.optionsDialog();
+        } else if (dialog == u"About") {
+            w.mnuHelpAbout->trigger();
+            shown = w.aboutWindow();
+        } else {
+            w.mnuViewStats->trigger();
+            shown = w.clearDialogIfLoaded();
+        }
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        const QRect frame = shown->frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                      .arg(frame.width()).arg(frame.height())));
+        const QPoint wanted = w.frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2);
+        const QPoint expected(std::clamp(wanted.x(), area.left(), area.right() + 1 - frame.width()),
+                              std::clamp(wanted.y(), area.top(), area.bottom() + 1 - frame.height()));
+        QVERIFY2((frame.topLeft() - expected).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("at %1,%2, not %3,%4").arg(frame.x()).arg(frame.y()).arg(expected.x())
+                                .arg(expected.y())));
+        shown->close();
+        if (dialog == u"Clear Statistics")
+            QVERIFY(shown->isHidden());
+        QTRY_VERIFY(w.isEnabled());
+    }
+}
+
 void tst_mainwindow::helpContents_data()
 {
     QTest::addColumn<QString>("how");
@@ -819,6 +883,48 @@ void tst_mainwindow::helpContents()
     // The help goes with the program.
     QVERIFY(w.close());
     QVERIFY(!help::qtViewer().window() || !help::qtViewer().window()->isVisible());
+}
+
+void tst_mainwindow::unreadableHelpSaysSo_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ENG") << "ENG" << "The help file %1 cannot be read.";
+    QTest::newRow("ESP") << "ESP" << "No se puede leer el archivo de ayuda %1.";
+    QTest::newRow("FRA") << "FRA" << "Le fichier d'aide %1 ne peut pas être lu.";
+    QTest::newRow("DEU") << "DEU" << "Die Hilfedatei %1 kann nicht gelesen werden.";
+}
+
+// A help file that is there but does not read says so, once per request, in the language of
+// the window, as a missing one does.
+void tst_mainwindow::unreadableHelpSaysSo()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    help::setProgramFolder(folder.path());
+    const auto restore = qScopeGuard([] { help::setProgramFolder(QString()); });
+    const QString helpFile = QDir(folder.path()).filePath(QStringLiteral("zvn.chm"));
+    QFile damaged(helpFile);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray("ITSF\x03\0\0\0 and nothing a help file holds", 40));
+    damaged.close();
+    if (help::HelpViewerWindow* open = help::qtViewer().window())
+        open->close();
+
+    lang::writeSetting(QStringLiteral("startLang"), language);
+    frmMain& w = start();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    for (int request = 1; request <= 2; ++request) {
+        QTest::keyClick(&w, Qt::Key_F1);
+        QCOMPARE(fixture_->prompter.messages.size(), request);
+        const ui::MessageRequest& told = fixture_->prompter.messages.constLast();
+        QCOMPARE(told.text, message.arg(QDir::toNativeSeparators(helpFile)));
+        QCOMPARE(told.title, QStringLiteral("HTML Help Class"));
+        QCOMPARE(told.icon, ui::Icon::Exclamation);
+        QVERIFY(!help::qtViewer().window() || !help::qtViewer().window()->isVisible());
+    }
 }
 
 void tst_mainwindow::firstStartStoresTheRegistrationFlag_data()

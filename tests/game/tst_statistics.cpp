@@ -5,7 +5,9 @@
 #include "support/TestSupport.h"
 #include "ui/Twips.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -125,6 +127,10 @@ void tst_statistics::clearStatisticsOpensTheDialog_data()
     QTest::newRow("menu") << "menu";
     QTest::newRow("F11") << "F11";
     QTest::newRow("double-click") << "double-click";
+    // A button to the keyboard and assistive tools, so one click, Space or a press is enough.
+    QTest::newRow("click") << "click";
+    QTest::newRow("Space") << "Space";
+    QTest::newRow("assistive press") << "assistive press";
 }
 
 void tst_statistics::clearStatisticsOpensTheDialog()
@@ -137,8 +143,20 @@ void tst_statistics::clearStatisticsOpensTheDialog()
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QTest::keyClick(&w, Qt::Key_F11);
-    } else {
+    } else if (how == QLatin1String("double-click")) {
         QTest::mouseDClick(w.Picture7, Qt::LeftButton);
+    } else if (how == QLatin1String("click")) {
+        QTest::mouseClick(w.Picture7, Qt::LeftButton);
+    } else if (how == QLatin1String("Space")) {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Picture7->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.Picture7, Qt::Key_Space);
+    } else {
+        QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(w.Picture7);
+        QVERIFY(picture && picture->actionInterface());
+        QCOMPARE(picture->role(), QAccessible::Button);
+        picture->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     }
     frmClrDlg* dialog = w.clearDialogIfLoaded();
     QVERIFY(dialog);
@@ -149,7 +167,9 @@ void tst_statistics::clearStatisticsOpensTheDialog()
     QCOMPARE(dialog->objectName(), QStringLiteral("frmClrDlg"));
     QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
-    QTest::keyClick(dialog, Qt::Key_Escape);
+    // The keys go to the dialog, where Esc is Cancel.
+    QTRY_COMPARE(QApplication::activeWindow(), dialog);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog, Qt::Key_Escape);
     QVERIFY(dialog->isHidden());
     QVERIFY(w.isEnabled());
     QCOMPARE(w.Label14->text(), QStringLiteral("3"));

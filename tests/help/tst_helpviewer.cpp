@@ -146,6 +146,8 @@ private slots:
     void popupOfHelpFileText();
     void closeEndsEverything();
     void userClosedViewerComesBack();
+    void keysCloseTheViewer_data();
+    void keysCloseTheViewer();
     void ownerWindow();
     void notHelpFiles_data();
     void notHelpFiles();
@@ -599,6 +601,38 @@ void tst_helpviewer::userClosedViewerComesBack()
     QCOMPARE(viewerWindowCount(), 1);
 }
 
+void tst_helpviewer::keysCloseTheViewer_data()
+{
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("focus");
+    for (const char* focus : {"treeContents", "txtIndexKeyword", "txtSearch", "browser"}) {
+        QTest::addRow("Esc in %s", focus) << QKeySequence(Qt::Key_Escape) << focus;
+        QTest::addRow("Ctrl+W in %s", focus) << QKeySequence(Qt::CTRL | Qt::Key_W) << focus;
+    }
+}
+
+// The viewer closes from the keyboard wherever its focus is, as a viewer window does.
+void tst_helpviewer::keysCloseTheViewer()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, focus);
+    open(QStringLiteral("zvn.chm"));
+    HelpViewerWindow* window = viewerWindow();
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    if (focus == u"txtIndexKeyword")
+        window->showIndexTab();
+    else if (focus == u"txtSearch")
+        window->showSearchTab(QString(), false);
+    auto* target = window->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keySequence(target, key);
+    QTRY_VERIFY(!viewerWindow());
+}
+
 void tst_helpviewer::ownerWindow()
 {
     QWidget owner;
@@ -636,10 +670,24 @@ void tst_helpviewer::notHelpFiles()
     QFETCH(QByteArray, bytes);
     QVERIFY(write(m_dir->filePath(QStringLiteral("zvn.chm")), bytes));
     help::setProgramFolder(m_dir->path());
-    open(QStringLiteral("zvn.chm"));
-    QVERIFY(m_prompter.messages.isEmpty());
-    QVERIFY(!viewerWindow());
-    QCOMPARE(viewerWindowCount(), 0);
+    // Every display says, once, that the file is there but cannot be read, naming it in full.
+    using Display = void (help::htmlhelp::*)(qint32);
+    for (Display display : {&help::htmlhelp::HHDisplayContents, &help::htmlhelp::HHDisplayIndex,
+                            &help::htmlhelp::HHDisplaySearch, &help::htmlhelp::HHDisplayKeyword,
+                            &help::htmlhelp::HHDisplayTopicURL, &help::htmlhelp::HHDisplayTopicID,
+                            &help::htmlhelp::HHDisplayALink}) {
+        m_prompter.messages.clear();
+        open(QStringLiteral("zvn.chm"), display);
+        QCOMPARE(m_prompter.messages.size(), 1);
+        const ui::MessageRequest& told = m_prompter.messages.first();
+        QCOMPARE(told.text, QStringLiteral("The help file %1 cannot be read.")
+                                .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("zvn.chm")))));
+        QCOMPARE(told.title, QStringLiteral("HTML Help Class"));
+        QCOMPARE(told.icon, ui::Icon::Exclamation);
+        QCOMPARE(m_prompter.owners.constLast(), nullptr);
+        QVERIFY(!viewerWindow());
+        QCOMPARE(viewerWindowCount(), 0);
+    }
 }
 
 void tst_helpviewer::brokenSitemaps_data()
@@ -688,12 +736,14 @@ void tst_helpviewer::otherHelpFileReplacesTheBook()
     QCOMPARE(shownTopic(), QStringLiteral("/start.htm"));
     QVERIFY(!window->actBack->isEnabled());
 
-    // A file that is no help file leaves the book shown as it was.
+    // A file that is no help file leaves the book shown as it was, and says so.
+    QVERIFY(m_prompter.messages.isEmpty());
     QVERIFY(write(m_dir->filePath(QStringLiteral("broken.chm")), QByteArray("not a help file")));
     open(m_dir->filePath(QStringLiteral("broken.chm")));
     QCOMPARE(viewerWindow(), window);
     QCOMPARE(topLevelTexts(window->treeContents), (QStringList{"Start", "Second"}));
-    QVERIFY(m_prompter.messages.isEmpty());
+    QCOMPARE(m_prompter.messages.size(), 1);
+    QVERIFY(m_prompter.messages.first().text.contains(QStringLiteral("broken.chm")));
 }
 
 // Single damages that once killed the program on F1 or made it eat memory without end: the

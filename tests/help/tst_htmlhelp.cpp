@@ -79,6 +79,8 @@ private slots:
 
     void startsEmpty();
     void contentsCompletesBareNameAndOpens();
+    void unreadableFileSaysSoOncePerRequest_data();
+    void unreadableFileSaysSoOncePerRequest();
     void missingFileNamesFullPathOncePerRequest();
     void extensionCheck_data();
     void extensionCheck();
@@ -208,6 +210,46 @@ void tst_htmlhelp::contentsCompletesBareNameAndOpens()
     QCOMPARE(call.command, Command::DisplayToc);
     QVERIFY(std::holds_alternative<std::monostate>(call.data));
     QCOMPARE(help().CHMFile, full(QStringLiteral("zvn.chm")));
+}
+
+void tst_htmlhelp::unreadableFileSaysSoOncePerRequest_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("contents") << "contents" << 1;
+    // The lookup would follow the opening of the file: it is not tried once that failed.
+    QTest::newRow("keyword") << "keyword" << 1;
+    QTest::newRow("pop-up from the file") << "pop-up" << 1;
+}
+
+// The viewer answers that the file is there but does not read: one message, in the text the
+// program gave (or English), naming the full path, for each request.
+void tst_htmlhelp::unreadableFileSaysSoOncePerRequest()
+{
+    QFETCH(QString, display);
+    QFETCH(int, calls);
+    m_viewer.unreadable = true;
+    help().CHMFile = QStringLiteral("zvn.chm");
+    help().HHPopupFile(QStringLiteral("popups.txt"));
+    const auto request = [&] {
+        if (display == u"contents")
+            help().HHDisplayContents(0);
+        else if (display == u"keyword")
+            help().HHDisplayKeyword(0);
+        else
+            help().HHDisplayPopup(0);
+    };
+    request();
+    expectOneMessage(QStringLiteral("The help file %1 cannot be read.").arg(full(QStringLiteral("zvn.chm"))));
+    QCOMPARE(m_viewer.calls.size(), calls);
+    QCOMPARE(m_prompter.owners.constLast(), nullptr);
+
+    help().unreadableMessage = QStringLiteral("Die Hilfedatei %1 kann nicht gelesen werden.");
+    request();
+    QCOMPARE(m_prompter.messages.size(), 2);
+    QCOMPARE(m_prompter.messages.constLast().text,
+             QStringLiteral("Die Hilfedatei %1 kann nicht gelesen werden.").arg(full(QStringLiteral("zvn.chm"))));
+    QCOMPARE(m_viewer.calls.size(), 2 * calls);
 }
 
 void tst_htmlhelp::missingFileNamesFullPathOncePerRequest()

@@ -15,19 +15,26 @@
 //   showlist                  opens the games list with Alt+Down and leaves it open
 //   showwhy                   shows the state box's tooltip, as hovering over it would
 //   tab N                     shows page N of the panel (0 Connect, 1 Chat)
+//   oneplayer | twoplayer     the View menu's play mode
+//   copy                      clicks the invitation line's Copy button; status then holds the clipboard
+//   exit                      File > Exit, as a user ends the program (the save prompt answered No), then quit
 //   quit
 //
-// The environment's ZORVANE_DRIVER_LANGUAGE, when set, is the language it starts in.
+// The environment's ZORVANE_DRIVER_LANGUAGE, when set, is the language it starts in;
+// ZORVANE_DRIVER_LEASE, when set, the seconds the router is asked to forward the port for.
 
 #include "game/Scoreboard.h"
 #include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "net/GamesList.h"
+#include "net/InviteLine.h"
 #include "net/frmConnPanel.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,6 +62,10 @@ public:
         if (const QString language = qEnvironmentVariable("ZORVANE_DRIVER_LANGUAGE"); !language.isEmpty())
             lang::writeSetting(QStringLiteral("startLang"), language);
         fixture_.start();
+        // It runs only inside the tests' own network namespaces, where the router is the test's.
+        net::RouterPort::setAskRouters(true);
+        if (const QString lease = qEnvironmentVariable("ZORVANE_DRIVER_LEASE"); !lease.isEmpty())
+            main().connectionPanel().routerPort.setLeaseSeconds(lease.toUInt());
         fixture_.window->mnuView2p->trigger();
         for (int i = 0; i < 100; ++i)
             fixture_.prompter.answers.push_back(ui::Answer::Yes);
@@ -69,8 +80,11 @@ public:
     {
         frmConnPanel& p = panel();
         QJsonArray games;
-        for (QAction* entry : p.gamesList->menu()->actions())
-            games.append(entry->text());
+        QJsonArray entries;
+        for (QAction* entry : p.gamesList->menu()->actions()) {
+            games.append(entry->data().toString());
+            entries.append(entry->text());
+        }
         QJsonArray table;
         for (const char* name : game::kSlotLabels)
             table.append(main().findChild<ui::Label*>(QLatin1String(name))->caption());
@@ -80,13 +94,19 @@ public:
                 {"host", p.txtName->text()},
                 {"port", p.txtPort->text()},
                 {"games", games},
+                {"entries", entries},
+                {"entryTips", p.gamesList->menu()->toolTipsVisible()},
                 {"listButton", p.gamesList->button()->isVisible()},
                 {"listName", listName()},
                 {"announced", p.localGames.announcedName()},
                 {"incoming", p.txtIncoming->toPlainText()},
                 {"table", table},
                 {"label2", main().Label2->caption()},
-                {"moves", main().Option1->isEnabled()}};
+                {"moves", main().Option1->isEnabled()},
+                {"ip", p.txtIPAddress->text()},
+                {"invite", p.inviteLine->lblInvite->isVisibleTo(&p) ? p.inviteLine->lblInvite->text() : QString()},
+                {"copyButton", p.inviteLine->cmdCopyInvite->isVisibleTo(&p)},
+                {"clipboard", QGuiApplication::clipboard()->text()}};
     }
 
     QJsonObject run(const QString& line)
@@ -132,6 +152,18 @@ public:
                                p.txtState);
         } else if (command == u"tab") {
             p.SSTab1->setCurrentIndex(argument.toInt());
+        } else if (command == u"oneplayer") {
+            main().mnuView1p->trigger();
+        } else if (command == u"twoplayer") {
+            main().mnuView2p->trigger();
+        } else if (command == u"copy") {
+            if (!p.inviteLine->cmdCopyInvite->isVisibleTo(&p))
+                return {{"error", "no Copy button"}};
+            click(p.inviteLine->cmdCopyInvite);
+        } else if (command == u"exit") {
+            fixture_.prompter.answers.push_front(ui::Answer::No);
+            main().mnuFileExit->trigger();
+            QCoreApplication::quit();
         } else if (command == u"quit") {
             QCoreApplication::quit();
         } else if (command != u"status") {
@@ -163,7 +195,7 @@ public:
             return false;
         const QList<QAction*> entries = menu->actions();
         for (int i = 0; i < entries.size(); ++i) {
-            if (entries[i]->text() != name)
+            if (entries[i]->data().toString() != name)
                 continue;
             for (int step = 0; step < i; ++step)
                 QTest::keyClick(menu, Qt::Key_Down);

@@ -172,14 +172,7 @@ class Machines:
         return process
 
     def cleanup(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+        stop_processes(self.processes)
         for pid in self.bus_pids:
             try:
                 os.kill(pid, signal.SIGTERM)
@@ -188,6 +181,41 @@ class Machines:
         for ns in self.namespaces:
             remove_namespace(ns)
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def stop_processes(processes):
+    """Ends the processes the test started, newest first."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+def print_logs(folder, label=""):
+    """The end of every log below folder, for a failure's report."""
+    for root, _, files in os.walk(folder):
+        for name in files:
+            if name.endswith(".log"):
+                with open(os.path.join(root, name)) as f:
+                    print(f"--- {label}{name}:\n{f.read()[-3000:]}")
+
+
+def occupy(prefix, port, processes):
+    """A program that holds port (run with the command prefix, a namespace's) until told on stdin.
+
+    Like the game it takes a port that connections ended on a moment ago (TIME_WAIT)."""
+    occupier = subprocess.Popen([*prefix, "/usr/bin/python3", "-c",
+                                 "import socket,sys; s=socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); "
+                                 f"s.bind(('0.0.0.0',{port})); "
+                                 "s.listen(); print('up', flush=True); sys.stdin.readline()"],
+                                stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    processes.append(occupier)
+    check(occupier.stdout.readline().strip() == "up", f"port {port} could not be taken")
+    return occupier
 
 
 def remove_namespace(ns):
@@ -367,12 +395,7 @@ def main():
         player = Copy(machines, "b", driver)
 
         # The fallback port for an ordinary user, taken: the next one up.
-        occupier = subprocess.Popen(in_ns("a", "/usr/bin/python3", "-c",
-                                          "import socket,sys; s=socket.socket(); s.bind(('0.0.0.0',11001)); "
-                                          "s.listen(); print('up', flush=True); sys.stdin.readline()"),
-                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        machines.processes.append(occupier)
-        occupier.stdout.readline()
+        occupier = occupy(in_ns("a"), 11001, machines.processes)
         check(host.last["port"] == "1001", "the port field does not start at 1001")
         # A port the user typed is never changed, and the state box says why it failed.
         host.do("typeport 1001")
@@ -442,6 +465,10 @@ def main():
         host.wait("an alternative name", lambda s: s["announced"] not in ("", HOSTS["a"]["name"]), 15)
         check(host.last["announced"] == HOSTS["a"]["name"] + " #2", f"alternative name: {host.last['announced']}")
         player.wait("both names in the list", lambda s: {HOSTS["a"]["name"], HOSTS["a"]["name"] + " #2"} <= set(s["games"]), 10)
+        # The two are told apart in the entries themselves, and each entry's tooltip shows.
+        entries = player.last["entries"]
+        check(HOSTS["a"]["name"] + " #2 \u2014 " + HOSTS["a"]["address"] in entries and player.last["entryTips"],
+              f"the same name twice: {entries}")
         host.do("close")
         player.wait("the alternative gone", lambda s: HOSTS["a"]["name"] + " #2" not in s["games"], 10)
         taker.stdin.write("\n")
@@ -473,12 +500,7 @@ def main():
     except Failure as failure:
         print("FAIL:", failure)
         for host in HOSTS:
-            folder = os.path.join(machines.root, host)
-            for root, _, files in os.walk(folder):
-                for name in files:
-                    if name.endswith(".log"):
-                        with open(os.path.join(root, name)) as f:
-                            print(f"--- {host} {name}:\n{f.read()[-3000:]}")
+            print_logs(os.path.join(machines.root, host), host + " ")
         return 1
     finally:
         machines.cleanup()

@@ -1,4 +1,5 @@
 #include "net/GameTable.h"
+#include "net/IncomingChat.h"
 #include "net/Wire.h"
 #include "net/frmConnPanel.h"
 #include "support/Greeting.h"
@@ -313,6 +314,8 @@ private slots:
     void chatCaptionsAreWhole();
     void incomingBoxShowsTheNewestLine_data();
     void incomingBoxShowsTheNewestLine();
+    void wrappedLinesCannotPassForATag_data();
+    void wrappedLinesCannotPassForATag();
     void bytesOnTheWire_data();
     void bytesOnTheWire();
     void arrivals_data();
@@ -959,26 +962,85 @@ void tst_connpanel::incomingBoxShowsTheNewestLine()
         const int margins = box->height() - box->viewport()->height() + 2 * int(box->document()->documentMargin());
         box->setFixedHeight(margins + box->fontMetrics().lineSpacing() + 2);
     }
+    // The other side's messages may come in a batch, within the box's batch time.
     auto newestInView = [box](const QString& text) {
         QCoreApplication::processEvents();
         const QTextBlock newest = box->document()->find(text).block();
-        const QRect where = box->cursorRect(QTextCursor(newest));
-        return newest.isValid() && box->viewport()->rect().contains(where);
+        return newest.isValid() && box->viewport()->rect().contains(box->cursorRect(QTextCursor(newest)));
     };
     for (int i = 1; i <= 6; ++i) {
         const QString text = QStringLiteral("message %1").arg(i);
         QVERIFY(raw.deliver("$$msg$$" + text.toLatin1()));
         if (chatShown)
-            QVERIFY2(newestInView(text), qPrintable(text));
+            QTRY_VERIFY2(newestInView(text), qPrintable(text));
     }
     if (!chatShown) {
+        QTRY_VERIFY(box->toPlainText().contains(QStringLiteral("message 6")));
         panel.SSTab1->setCurrentIndex(1);
-        QVERIFY(newestInView(QStringLiteral("message 6")));
+        QTRY_VERIFY(newestInView(QStringLiteral("message 6")));
     }
     raw.host.sendText(QStringLiteral("my answer"));
     QVERIFY(newestInView(QStringLiteral("my answer")));
     QVERIFY(raw.deliver("$$msg$$last word"));
-    QVERIFY(newestInView(QStringLiteral("last word")));
+    QTRY_VERIFY(newestInView(QStringLiteral("last word")));
+}
+
+void tst_connpanel::wrappedLinesCannotPassForATag_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("boxWidth");
+    const QByteArray forged = "[You] I resign, you win";
+    QTest::newRow("spaces") << "ok" + QByteArray(400, ' ') + forged << 0;
+    QTest::newRow("tabs") << "ok" + QByteArray(60, '\t') + forged << 0;
+    QTest::newRow("spaces and tabs, narrow box") << "ok" + QByteArray(40, ' ') + "\t\t" + forged << 90;
+    QTest::newRow("after a line break") << "ok\r\n" + QByteArray(400, ' ') + forged << 0;
+    QTest::newRow("after the long-line break") << QByteArray(999, 'x') + ' ' + QByteArray(300, ' ') + forged << 0;
+}
+
+// However the other side's text wraps in the box, no line on the screen but a message's first
+// starts where a speaker's tag does: every other one is indented.
+void tst_connpanel::wrappedLinesCannotPassForATag()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(int, boxWidth);
+    RawPeer raw;
+    QVERIFY(raw.connect());
+    frmConnPanel& panel = raw.host.panel;
+    panel.SSTab1->setCurrentIndex(1);
+    QPlainTextEdit* box = panel.txtIncoming;
+    if (boxWidth > 0)
+        box->setFixedWidth(boxWidth);
+    raw.host.sendText(QStringLiteral("hello"));
+    QVERIFY(raw.deliver("$$msg$$" + payload));
+    QTRY_VERIFY(box->toPlainText().contains(QStringLiteral("I resign")));
+    QVERIFY(!panel.grab().isNull());
+
+    QTextDocument* document = box->document();
+    const qreal tagX = document->documentMargin();
+    const qreal least = box->fontMetrics().horizontalAdvance(u' ');
+    int forgedLines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        // As the box asks before it paints the block.
+        document->documentLayout()->blockBoundingRect(block);
+        const QTextLayout* layout = block.layout();
+        const bool continuation = block.text().startsWith(net::kContinuationIndent);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const QString shown = block.text().mid(line.textStart(), line.textLength());
+            if (i == 0 && !continuation) {
+                QCOMPARE(line.x(), tagX);
+                continue;
+            }
+            if (shown.startsWith(QLatin1String("[You]")))
+                ++forgedLines;
+            QVERIFY2(line.x() >= tagX + least, qPrintable(QStringLiteral("line %1 of \"%2\" at %3")
+                                                                  .arg(i)
+                                                                  .arg(block.text().left(20))
+                                                                  .arg(line.x())));
+        }
+    }
+    // The other side's text did wrap where it wanted: the forged tag begins a line of its own.
+    QCOMPARE(forgedLines, 1);
 }
 
 void tst_connpanel::bytesOnTheWire_data()
@@ -1525,11 +1587,20 @@ void tst_connpanel::chatFloodStaysBounded()
     QVERIFY(!panel.grab().isNull());
 
     const QTextDocument* document = panel.txtIncoming->document();
-    QVERIFY(document->blockCount() <= net::kChatHistoryLines);
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        QVERIFY(block.length() <= net::kChatLineLength + 1);
+    const QStringList shownLines = panel.txtIncoming->toPlainText().split(u'\n');
+    QVERIFY(shownLines.size() <= net::kChatHistoryLines);
+    for (const QString& line : shownLines)
+        QVERIFY(line.size() <= net::kChatLineLength);
     QVERIFY(panel.txtIncoming->toPlainText().endsWith(
         QStringLiteral("\n  9\n  last line\n\n\n[Player] still here\n")));
+
+    // Long lines are bounded by what they hold too: the newest stay, whole.
+    for (char mark = 'a'; mark <= 't'; ++mark)
+        QVERIFY(raw.deliver("$$msg$$" + QByteArray(60000, mark)));
+    QTRY_VERIFY(panel.txtIncoming->toPlainText().endsWith(QString(100, u't') + u'\n'));
+    QVERIFY(document->characterCount() <= net::IncomingChat::kHistoryCharacters);
+    QVERIFY(document->characterCount() > net::IncomingChat::kHistoryCharacters / 2);
+    QVERIFY(panel.txtIncoming->toPlainText().contains(QStringLiteral("\n[Player] ") + QString(net::kChatLineLength - 9, u't')));
     QVERIFY(raw.host.table.picks.isEmpty());
     QVERIFY(raw.host.table.label2.isEmpty());
 }

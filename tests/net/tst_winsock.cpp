@@ -1,5 +1,6 @@
 #include "net/Winsock.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
@@ -76,6 +77,7 @@ private slots:
     void bytesSentBeforeTheAcceptArrive();
     void refusedConnectEndsInError();
     void unresolvableNameEndsInError();
+    void unansweredConnectGivesUp();
     void peerGoneEndsClosed();
     void listenRefusals();
     void connectRefusals();
@@ -342,6 +344,36 @@ void tst_winsock::unresolvableNameEndsInError()
     socket.LocalPort = 0;
     QVERIFY(socket.Listen());
     QCOMPARE(socket.State(), Winsock::sckListening);
+}
+
+void tst_winsock::unansweredConnectGivesUp()
+{
+    // A listener whose queue is full drops every further attempt unanswered, as a firewall
+    // that drops the port does, without a packet leaving this machine.
+    const int full = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::bind(full, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(full, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(full, reinterpret_cast<sockaddr*>(&address), &length);
+    const quint16 port = ntohs(address.sin_port);
+    QTcpSocket queued;
+    queued.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(queued.waitForConnected(2000));
+
+    Winsock socket;
+    socket.RemoteHost = QStringLiteral("127.0.0.1");
+    socket.RemotePort = port;
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(socket.Connect());
+    QTRY_COMPARE_WITH_TIMEOUT(socket.State(), Winsock::sckConnecting, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(socket.State(), Winsock::sckError, 15000);
+    QVERIFY2(clock.elapsed() >= 9000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(socket.LastFailure(), net::Failure::TimedOut);
+    ::close(full);
 }
 
 void tst_winsock::peerGoneEndsClosed()

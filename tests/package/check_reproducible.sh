@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages twice, in two folders of different depth, the second one with the
-# clock more than a year ahead (faketime), in another time zone, locale and umask, and compares
-# them byte for byte; diffoscope explains a difference when it is installed.
+# clock more than a year ahead (faketime), in another time zone, locale and umask, and without
+# the suite that the first runs at build time (nocheck), and compares them byte for byte;
+# diffoscope explains a difference when it is installed.
 # Argument: the source folder.
 set -euo pipefail
 source=$1
@@ -16,7 +17,8 @@ else
 fi
 
 "$source/scripts/package.sh" "$out/first" >/dev/null
-(umask 0002 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 "${later[@]}" "$source/scripts/package.sh" "$out/second/built/later" >/dev/null)
+(umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 DEB_BUILD_OPTIONS=nocheck "${later[@]}" \
+    "$source/scripts/package.sh" "$out/second/built/later" >/dev/null)
 
 failed=0
 for first in "$out"/first/*.deb; do

@@ -332,7 +332,8 @@ void tst_linkstate::cutMidRoundSaysSoOnTheTable()
     QVERIFY(notice);
     QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(notice);
     QVERIFY(spoken);
-    QCOMPARE(spoken->text(QAccessible::Name), sentence);
+    // With the state the panel's box came to rest in, which was announced in the same pass.
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Connection State: Closed. ") + sentence);
     // The waiting side stays unchanged until the players connect again.
     QCOMPARE(table(stayer), before);
     if (leaving == u"player")

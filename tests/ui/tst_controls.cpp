@@ -20,6 +20,8 @@ private slots:
     void optionButtonsOfAGroupCanAllBeUnselected();
     void autosizedLabelFitsItsText_data();
     void autosizedLabelFitsItsText();
+    void fixedColoursStayReadable_data();
+    void fixedColoursStayReadable();
 };
 
 void tst_controls::optionButtonReactsToEveryNewSelection()
@@ -161,6 +163,39 @@ void tst_controls::autosizedLabelFitsItsText()
                  qPrintable(QStringLiteral("%1: %2 against %3").arg(text).arg(label.width()).arg(laidOut.width())));
         QCOMPARE(label.height(), qMax(laidOut.height(), metrics.height()));
     }
+}
+
+void tst_controls::fixedColoursStayReadable_data()
+{
+    QTest::addColumn<QColor>("fixed");
+    QTest::addColumn<QColor>("window");
+    const QColor windows[] = {QColor(0xef, 0xef, 0xef), Qt::white, QColor(0x35, 0x35, 0x35), QColor(0x23, 0x23, 0x23),
+                              Qt::black, QColor(0x80, 0x80, 0x80)};
+    // The headings', the link's, the notice's, the Ok button's colours.
+    const QColor fixed[] = {QColor(0xff, 0, 0), Qt::white, QColor(0, 0, 0xff), QColor(0xff, 0xff, 0),
+                            QColor(0, 0xc0, 0xc0), QColor(0x77, 0x77, 0x77)};
+    for (const QColor& f : fixed) {
+        for (const QColor& w : windows)
+            QTest::addRow("%s on %s", qPrintable(f.name()), qPrintable(w.name())) << f << w;
+    }
+}
+
+// Whatever the window's colour: a fixed text colour is read against its outline, a fixed
+// background takes a caption that is read on it, each at 4.5:1 at least.
+void tst_controls::fixedColoursStayReadable()
+{
+    QFETCH(QColor, fixed);
+    QFETCH(QColor, window);
+    const std::optional<QColor> outline = ui::outlineFor(fixed, window);
+    const double alone = ui::contrastRatio(fixed, window);
+    QCOMPARE(outline.has_value(), alone < ui::kLeastTextContrast);
+    if (outline)
+        QVERIFY2(ui::contrastRatio(fixed, *outline) >= ui::kLeastTextContrast, qPrintable(outline->name()));
+    const QColor caption = ui::readableOn(fixed, window);
+    QVERIFY2(ui::contrastRatio(caption, fixed) >= ui::kLeastTextContrast, qPrintable(caption.name()));
+    // The desktop's own colour is kept where it reads.
+    if (alone >= ui::kLeastTextContrast)
+        QCOMPARE(caption, window);
 }
 
 QTEST_MAIN(tst_controls)

@@ -1,11 +1,12 @@
 #include "net/tcp/TcpEndpoint.h"
 
 #include "net/tcp/DeadLink.h"
+#include "net/tcp/MachineAddresses.h"
 #include "net/tcp/SendQueue.h"
 #include "net/tcp/SocketFailure.h"
 
 #include <QHostInfo>
-#include <QNetworkInterface>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -27,10 +28,20 @@
 // So every way a connection or an attempt ends leaves a code the user sees; none of them raises.
 
 namespace net {
+namespace {
+
+// A host behind a firewall that drops the attempt, or a cable pulled, answers nothing; the
+// system would wait over a minute. A host that is there answers within a second.
+constexpr auto kConnectTimeout = std::chrono::seconds(10);
+
+}  // namespace
 
 TcpEndpoint::TcpEndpoint(EndpointEvents& events, QObject* parent)
     : QObject(parent), events_(events), sendQueue_(new SendQueue(this))
 {
+    connectTimeout_.setSingleShot(true);
+    connectTimeout_.setInterval(kConnectTimeout);
+    QObject::connect(&connectTimeout_, &QTimer::timeout, this, &TcpEndpoint::giveUpConnecting);
 }
 
 TcpEndpoint::~TcpEndpoint() { close(); }
@@ -81,8 +92,18 @@ bool TcpEndpoint::connect(const QString& host, qint32 port)
     // A socket always starts by looking the host up, even an address.
     setState(sckResolvingHost);
     watch(socket);
+    connectTimeout_.start();
     socket->connectToHost(host, quint16(port));
     return true;
+}
+
+void TcpEndpoint::giveUpConnecting()
+{
+    if (!connection_ || (state_ != sckResolvingHost && state_ != sckConnecting))
+        return;
+    dropConnection();
+    failure_ = Failure::TimedOut;
+    setState(sckError);
 }
 
 void TcpEndpoint::takeRequests()
@@ -159,6 +180,7 @@ void TcpEndpoint::socketStateChanged(QAbstractSocket::SocketState socketState)
         setState(sckConnecting);
         break;
     case QAbstractSocket::ConnectedState:
+        connectTimeout_.stop();
         // A message leaves at once instead of waiting to join the next one; the peer may still
         // read several in one arrival (see SendQueue).
         connection_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
@@ -237,6 +259,7 @@ void TcpEndpoint::dropConnection()
     if (!socket)
         return;
     connection_ = nullptr;
+    connectTimeout_.stop();
     // What still waits for its turn goes with the connection.
     sendQueue_->attach(nullptr);
     socket->disconnect(this);
@@ -250,18 +273,28 @@ void TcpEndpoint::dropConnection()
 
 QString TcpEndpoint::localIP() const
 {
-    for (const QNetworkInterface& face : QNetworkInterface::allInterfaces()) {
-        const auto flags = face.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
-            flags.testFlag(QNetworkInterface::IsLoopBack))
+    // An IPv4 address first, as people type them; on a machine with IPv6 only, its address a
+    // friend can reach (a global one before a unique local one, before a link-local one).
+    // The loopback address only on a machine with no other.
+    QHostAddress best;
+    int bestRank = 0;
+    for (const QNetworkAddressEntry& entry : machineAddresses()) {
+        const QHostAddress address = entry.ip();
+        if (address.isLoopback() || address.isNull())
             continue;
-        for (const QNetworkAddressEntry& entry : face.addressEntries()) {
-            const QHostAddress address = entry.ip();
-            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-                return address.toString();
+        int rank = 1;
+        if (address.protocol() == QAbstractSocket::IPv4Protocol)
+            rank = 4;
+        else if (address.isGlobal() && !address.isUniqueLocalUnicast())
+            rank = 3;
+        else if (!address.isLinkLocal())
+            rank = 2;
+        if (rank > bestRank) {
+            best = address;
+            bestRank = rank;
         }
     }
-    return QHostAddress(QHostAddress::LocalHost).toString();
+    return bestRank > 0 ? best.toString() : QHostAddress(QHostAddress::LocalHost).toString();
 }
 
 QString TcpEndpoint::localHostName() const { return QHostInfo::localHostName(); }

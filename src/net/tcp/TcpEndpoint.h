@@ -5,6 +5,7 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QObject>
+#include <QTimer>
 
 #include <map>
 
@@ -41,6 +42,7 @@ private:
     void setState(qint16 state);
     void stopListening();
     void dropConnection();
+    void giveUpConnecting();
 
     EndpointEvents& events_;
     QTcpServer* server_ = nullptr;
@@ -53,6 +55,8 @@ private:
     SendQueue* sendQueue_ = nullptr;
     qint16 state_ = sckClosed;
     Failure failure_ = Failure::None;
+    // An attempt that gets no answer at all ends after this, not after the system's minutes.
+    QTimer connectTimeout_;
 };
 
 }  // namespace net
