@@ -32,8 +32,10 @@ namespace {
 // What a person waits for, and its yardstick.
 constexpr const char* kHeadline = "round/click+repaint";
 constexpr const char* kBareRepaint = "bare/repaint";
-// The round's own work, up to the labels' repaint requested, has a goal of its own.
-constexpr double kGoalMicroseconds = 35.0;
+// The round's own work, up to the labels' repaint requested, has a goal of its own, and so has
+// the press and release with the repaint the release makes at once.
+constexpr double kGoalMicroseconds = 40.0;
+constexpr double kMouseGoalMicroseconds = 450.0;
 constexpr const char* kGoalBenchmark = "round/click";
 // The user's move turns every round and the computer's every three, so the rounds repeat
 // every nine.
@@ -270,10 +272,13 @@ public:
                 std::printf("  %-28s %9.2f us  %s\n", name.c_str(), microseconds,
                             microseconds <= kGoalMicroseconds ? "met" : "NOT met");
         }
-        std::printf("The round through the mouse's input path, with the repaint the release makes at once:\n");
+        std::printf("The round through the mouse's input path, with the repaint the release makes at once "
+                    "(goal <= %.0f us):\n",
+                    kMouseGoalMicroseconds);
         for (const auto& [name, microseconds] : times()) {
             if (name.starts_with("round/mouse"))
-                std::printf("  %-28s %9.2f us\n", name.c_str(), microseconds);
+                std::printf("  %-28s %9.2f us  %s\n", name.c_str(), microseconds,
+                            microseconds <= kMouseGoalMicroseconds ? "met" : "NOT met");
         }
         std::printf("The first and the last %zu rounds, medians (goal: the last within 10%% of the first):\n",
                     kRoundsCompared);

@@ -76,7 +76,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == first_ && event->type() == QEvent::EnabledChange && first_->isEnabled())
+        // A one-player round disables and enables them too, with the focus left alone.
+        if (watched == first_ && event->type() == QEvent::EnabledChange && first_->isEnabled() &&
+            window_.isTwoPlayer())
             QTimer::singleShot(0, this, [this] { takeBack(); });
         return false;
     }
@@ -171,18 +173,19 @@ void frmMain::announcePanel(frmConnPanel& panel)
     });
 
     // A connection made and a connection ended are spoken, wherever the focus is; the passing
-    // states are not.
-    connect(panel.txtState, &QLineEdit::textChanged, this,
-            [this, &panel, last = QString(), ending = false](const QString& state) mutable {
-                const QString connected = QStringLiteral("Connected");
-                const bool wasConnected = last == connected;
+    // states are not. The state box shows the socket's code by its name.
+    connect(&panel, &frmConnPanel::stateShown, this,
+            [this, &panel, last = qint16(-1), ending = false](qint16 state) mutable {
+                const bool wasConnected = last == net::sckConnected;
                 last = state;
                 if (wasConnected)
                     ending = true;
-                // An end is spoken as the state it comes to rest in, not as "Closing".
-                if (state == connected || (ending && state != QLatin1String("Closing"))) {
+                // An end is spoken as the state it comes to rest in, not as "Closing"; Listen
+                // is heard by the state it brings.
+                if (state == net::sckConnected || state == net::sckListening ||
+                    (ending && state != net::sckClosing)) {
                     ending = false;
-                    ui::announce(this, panel.lblState->shownText() + u' ' + state);
+                    ui::announce(this, panel.lblState->shownText() + u' ' + panel.txtState->text());
                 }
             });
 }

@@ -1,6 +1,8 @@
 #include "lang/frmNewOptions.h"
 
 #include "lang/Settings.h"
+#include "ui/Accessible.h"
+#include "ui/Controls.h"
 #include "ui/Look.h"
 #include "ui/Twips.h"
 #include "ui/Window.h"
@@ -177,6 +179,24 @@ void frmNewOptions::buildPages()
                 fitText(control);
         }
     }
+    // Each set of options in a group of its own where it stands, named by its heading.
+    auto group = [](const QString& name, QWidget* heading, auto& options) {
+        QRect area;
+        for (ui::OptionButton* option : options)
+            area |= option->geometry();
+        auto* box = new QWidget(options[0]->parentWidget());
+        box->setObjectName(name);
+        box->setGeometry(area);
+        for (ui::OptionButton* option : options) {
+            const QRect place = option->geometry().translated(-area.topLeft());
+            option->setParent(box);
+            option->setGeometry(place);
+        }
+        ui::accessible::groupOptions(box, heading);
+    };
+    group(QStringLiteral("grpStartLang"), lblStart2, optStartLang);
+    group(QStringLiteral("grpClear"), lblClear, optClear);
+    group(QStringLiteral("grpCheat"), lblCheat, optCheat);
 
     const QRect buttons[] = {ui::twipsRect(795, 3840, 1095, 375), ui::twipsRect(2040, 3840, 1215, 375),
                              ui::twipsRect(3360, 3840, 1215, 375)};

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStackedWidget>
@@ -27,6 +28,7 @@ constexpr char kHeading[] = "zvnHeading";
 constexpr char kPrefix[] = "zvnNamePrefix";
 constexpr char kAnnouncement[] = "zvnAnnouncement";
 constexpr char kDocument[] = "zvnDocument";
+constexpr char kGroupHeading[] = "zvnGroupHeading";
 
 QWidget* headingOf(const QWidget* number)
 {
@@ -139,6 +141,71 @@ public:
             return widget()->property(kAnnouncement).toString();
         return QAccessibleWidget::text(t);
     }
+};
+
+class GroupInterface final : public QAccessibleWidget {
+public:
+    explicit GroupInterface(QWidget* group) : QAccessibleWidget(group, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            if (const QWidget* heading = this->heading())
+                return withoutAccessMarkers(shownTextOf(heading));
+        }
+        return QAccessibleWidget::text(t);
+    }
+    Relations relations(QAccessible::Relation match) const override
+    {
+        Relations relations = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label) {
+            if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(heading()))
+                relations.append({iface, QAccessible::Label});
+        }
+        return relations;
+    }
+
+private:
+    QWidget* heading() const { return qobject_cast<QWidget*>(widget()->property(kGroupHeading).value<QObject*>()); }
+};
+
+// Down and Right to the next option of the group, Up and Left to the one before, round; the
+// option reached is selected before it has the focus, so that it is read selected.
+class OptionCycle final : public QObject {
+public:
+    explicit OptionCycle(QWidget* group) : QObject(group), group_(group) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        int step = 0;
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right)
+            step = 1;
+        else if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left)
+            step = -1;
+        if (step == 0)
+            return false;
+        QList<OptionButton*> options;
+        for (OptionButton* option : group_->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly)) {
+            if (option->isEnabled() && option->isVisible())
+                options.append(option);
+        }
+        const auto at = options.indexOf(static_cast<OptionButton*>(watched));
+        if (at < 0 || options.size() < 2)
+            return false;
+        OptionButton* next = options.at((at + step + options.size()) % options.size());
+        next->setValue(true);
+        next->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+
+private:
+    QWidget* group_;
 };
 
 // The page's text as the view's positions count it: one character for each block's end, read
@@ -264,6 +331,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new PictureInterface(picture);
     if (widget->property(kAnnouncement).isValid())
         return new NotificationInterface(widget);
+    if (widget->property(kGroupHeading).isValid())
+        return new GroupInterface(widget);
     if (auto* view = qobject_cast<QTextEdit*>(widget); view && widget->property(kDocument).isValid())
         return new DocumentInterface(view);
     // The pages of a tab widget are what its tab row shows: not a "layered pane" a reader
@@ -375,6 +444,15 @@ void setDocument(QTextEdit* view)
     view->setProperty(kDocument, true);
     // A caret the arrow keys move, which the reader follows.
     view->setTextInteractionFlags(view->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+}
+
+void groupOptions(QWidget* group, QWidget* heading)
+{
+    install();
+    group->setProperty(kGroupHeading, QVariant::fromValue<QObject*>(heading));
+    auto* cycle = new OptionCycle(group);
+    for (OptionButton* option : group->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly))
+        option->installEventFilter(cycle);
 }
 
 void setPressSignal(QWidget* picture, const char* signal) { picture->setProperty(kPressSignal, QByteArray(signal)); }

@@ -38,6 +38,12 @@ void setAnnouncement(QWidget* notice, const QString& sentence);
 void joinTree(QWidget* window);
 void leaveTree(QWidget* window);
 
+// A set of option buttons gathered in a widget of their own: a group to an assistive tool,
+// named by its heading as shown (and labelled by it), which a screen reader says as the focus
+// enters it. The arrow keys go through the options in their order, round from the last to the
+// first, whatever their places (Qt's go by place, and stop at the end of a column).
+void groupOptions(QWidget* group, QWidget* heading);
+
 // The whole of a widget's name, or empty when none was marked.
 QString numberName(const QWidget* number);
 

@@ -193,6 +193,8 @@ private slots:
     void arrivingMoveIsAnnounced();
     void turnAnsweredAtOnceIsStillHeard();
     void accessKeyChoiceIsReadSelected();
+    void optionsGroupsNameTheirOptions();
+    void arrowsGoThroughAllFourLanguages();
     void answeredQuestionGivesTheFocusBack();
     void movesTakeTheFocusBackWhenEnabled();
     void connectionEndIsAnnounced();
@@ -895,6 +897,53 @@ void tst_accessibility::accessKeyChoiceIsReadSelected()
     QCOMPARE(panel.vConnectMode, 1);
 }
 
+// The group titles were never spoken: each set of options is a group named by its heading.
+void tst_accessibility::optionsGroupsNameTheirOptions()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    window.showOptions();
+    frmNewOptions* options = window.optionsDialog();
+    QVERIFY(options);
+    const QList<QPair<QWidget*, QString>> groups{
+        {options->optStartLang[3], QStringLiteral("Use this language when Zorvane loads:")},
+        {options->optClear[1], QStringLiteral("When clearing statistics:")},
+        {options->optCheat[0], QStringLiteral("Cheat options")},
+    };
+    for (const auto& [option, title] : groups) {
+        QAccessibleInterface* group = accessibleOf(option)->parent();
+        QVERIFY(group);
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name), title);
+        QVERIFY(!group->relations(QAccessible::Label).isEmpty());
+    }
+    options->close();
+}
+
+// In a 2x2 grid Qt's arrows went by place and stopped after Spanish.
+void tst_accessibility::arrowsGoThroughAllFourLanguages()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    window.showOptions();
+    frmNewOptions* options = window.optionsDialog();
+    QApplication::setActiveWindow(options);
+    QTRY_VERIFY(options->isActiveWindow());
+    options->optStartLang[0]->setFocus();
+    QStringList reached;
+    g_focused.clear();
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        reached.append(accessibleOf(QApplication::focusWidget())->text(QAccessible::Name));
+    }
+    QCOMPARE(reached, (QStringList{"Spanish", "French", "German", "English"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), options->optStartLang[3]);
+    QVERIFY(options->optStartLang[3]->value());
+    // Read selected as the focus arrives, and stored.
+    QCOMPARE(focusedAsRead().last(), QStringLiteral("German selected"));
+    QCOMPARE(lang::readSetting(QStringLiteral("startLang"), QString()), QStringLiteral("DEU"));
+    options->close();
+}
+
 // Answered from the keyboard, the other side's question leaves the focus in the window it
 // came from, not wherever the window manager puts it.
 void tst_accessibility::answeredQuestionGivesTheFocusBack()
@@ -924,8 +973,11 @@ void tst_accessibility::answeredQuestionGivesTheFocusBack()
 void tst_accessibility::movesTakeTheFocusBackWhenEnabled()
 {
     frmMain& window = start(QStringLiteral("ENG"));
+    window.mnuView2p->trigger();
+    // The panel aside, as the other side's move comes while the user is in the main window.
+    window.connectionPanel().hide();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(window.isActiveWindow());
     ui::OptionButton* const moves[] = {window.Option1, window.Option2, window.Option3};
     window.Option2->setFocus();
     for (ui::OptionButton* move : moves)
@@ -943,9 +995,14 @@ void tst_accessibility::connectionEndIsAnnounced()
     window.mnuView2p->trigger();
     frmConnPanel& panel = window.connectionPanel();
     // The panel shows what its socket reports; the states a connection passes through.
-    for (const char* state : {"Listening", "Connected", "Closing", "Closed"})
-        panel.txtState->setText(QString::fromLatin1(state));
-    QCOMPARE(g_announced, (QStringList{QStringLiteral("Connection State: Connected"),
+    const std::pair<const char*, net::StateCode> states[] = {
+        {"Listening", net::sckListening}, {"Connected", net::sckConnected}, {"Closing", net::sckClosing}, {"Closed", net::sckClosed}};
+    for (const auto& [name, code] : states) {
+        panel.txtState->setText(QString::fromLatin1(name));
+        emit panel.stateShown(code);
+    }
+    QCOMPARE(g_announced, (QStringList{QStringLiteral("Connection State: Listening"),
+                                       QStringLiteral("Connection State: Connected"),
                                        QStringLiteral("Connection State: Closed")}));
 }
 

@@ -82,7 +82,14 @@ private slots:
     void exitYesSavesTheGame();
 
 private:
-    frmMain& start(const QString& commandLine = QString()) { return fixture_->start(commandLine); }
+    // With a file named on the command line, once the file has been read (after the first frame).
+    frmMain& start(const QString& commandLine = QString())
+    {
+        frmMain& window = fixture_->start(commandLine);
+        if (!commandLine.isEmpty() && !QTest::qWaitFor([&] { return window.got_a_file == 1; }))
+            qWarning("the command line's file was never read");
+        return window;
+    }
     QString file(const QString& name, const QByteArray& bytes = QByteArray())
     {
         const QString path = QDir(dir_->path()).filePath(name);
@@ -593,7 +600,7 @@ void tst_filecommands::commandLine()
     QFETCH(int, messages);
     // A name with blanks arrives whole.
     const QString name = file(QStringLiteral("my saved game.zvn"), bytes);
-    frmMain& w = start(name);
+    frmMain& w = fixture_->start(name);
     QVERIFY(w.isVisible());
     // The file is read once the window's first frame is out, and not before.
     QCOMPARE(w.got_a_file, qint16(0));

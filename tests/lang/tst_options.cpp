@@ -155,7 +155,8 @@ void tst_options::layout()
         QCOMPARE(d.ChoiceFrame[size_t(i)]->geometry(), ui::twipsRect(240, 480, 4335, 2775));
         QCOMPARE(d.ChoiceFrame[size_t(i)]->frameShape(), QFrame::NoFrame);
     }
-    QCOMPARE(d.optStartLang[2]->pos(), ui::twips(1800, 960));
+    // Where designed in its page, though it sits in a group of its own there.
+    QCOMPARE(d.optStartLang[2]->mapTo(d.ChoiceFrame[0], QPoint()), ui::twips(1800, 960));
     QCOMPARE(d.optStartLang[2]->text(), QStringLiteral("&French"));
     QCOMPARE(d.chkExtended->pos(), ui::twips(120, 2520));
     QCOMPARE(d.Command1[0]->geometry(), ui::twipsRect(795, 3840, 1095, 375));

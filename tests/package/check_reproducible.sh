@@ -2,7 +2,7 @@
 # Builds the Debian packages twice, in two folders of different depth, the second one with the
 # clock more than a year ahead (faketime), in another time zone, locale and umask, and without
 # the suite that the first runs at build time (nocheck), and compares them byte for byte;
-# diffoscope explains a difference when it is installed.
+# the source tarball is compared too. diffoscope explains a difference when it is installed.
 # Argument: the source folder.
 set -euo pipefail
 source=$1
@@ -21,7 +21,8 @@ fi
     "$source/scripts/package.sh" "$out/second/built/later" >/dev/null)
 
 failed=0
-for first in "$out"/first/*.deb; do
+# The source tarball too: the caller's umask once reached its modes.
+for first in "$out"/first/*.deb "$out"/first/*.tar.*; do
     name=$(basename "$first")
     second=$out/second/built/later/$name
     if cmp -s "$first" "$second"; then
