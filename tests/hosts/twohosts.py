@@ -325,13 +325,16 @@ def table(copy):
 
 def play_round(host, player, host_move, player_move):
     games = table(host)[3]
+    player_games = table(player)[3]
     host.do("newgame")
     host.wait("turn after New Game", lambda s: s["label2"] == "It is now your turn...", 10)
     host.do(f"move {host_move}")
     player.wait("the host's move", lambda s: s["moves"], 10)
     player.do(f"move {player_move}")
     host.wait("the round", lambda s: int(s["table"][3]) == games + 1, 10)
-    player.do("status")
+    # Between two copies that both greet, each side resolves the round itself once it has both
+    # moves: the host as the player's move arrives, the player as the host's reveal does.
+    player.wait("the round on the player's side", lambda s: int(s["table"][3]) == player_games + 1, 10)
 
 
 def tables_agree(host, player):
