@@ -138,6 +138,7 @@ void layerMessage(benchmark::State& state)
 {
     CountingTable table;
     frmConnPanel panel(table);
+    panel.match.setWaits(50, 60000);
     const quint16 port = freePort();
     panel.txtPort->setText(QString::number(port));
     panel.cmdConnect->click();
@@ -148,6 +149,17 @@ void layerMessage(benchmark::State& state)
         return;
     }
     peer.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // The panel greets first; the raw peer is an older copy, which answers nothing.
+    QByteArray greeting;
+    const bool greeted = spinUntil([&] {
+        greeting += peer.read(net::kGreetingLength - greeting.size());
+        return greeting.size() == net::kGreetingLength;
+    });
+    if (!greeted || !greeting.startsWith(net::kGreetingHead) ||
+        !spinUntil([&] { return panel.match.protocol() == net::Protocol::Plain; })) {
+        state.SkipWithError("the panel never settled on the plain protocol");
+        return;
+    }
     // "slose": the peer played scissors and lost, so the host played rock.
     const QByteArray hostMove = QByteArrayLiteral("$$cmd$$rock");
     // A code that answers a move the host never made: the panel rightly ignores it.

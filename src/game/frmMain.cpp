@@ -36,16 +36,6 @@ namespace {
 
 constexpr auto kFourBlanks = "    ";
 
-// A step of a command that always lets the next one run.
-template <typename Action>
-ui::Step step(Action action)
-{
-    return [action] {
-        action();
-        return true;
-    };
-}
-
 }  // namespace
 
 frmMain::frmMain(Services services)
@@ -163,17 +153,11 @@ void frmMain::moveClick(qint16 move)
     rewrite(played(move));
 
     if (isTwoPlayer()) {
-        frmConnPanel& panel = connectionPanel();
-        Command2->setText(QStringLiteral("Wait..."));
-        if (panel.vConnectMode == 0) {
-            // The host only sends its move; the round is resolved when the player's result
-            // code comes back.
-            static const QString kMoveWords[] = {QStringLiteral("rock"), QStringLiteral("paper"),
-                                                 QStringLiteral("scissors")};
-            panel.SendCommand(kMoveWords[move - 1]);
+        // The round says whether it resolves now and against which move.
+        const std::optional<qint16> theirs = connectionPanel().match.moveMade(move);
+        if (!theirs)
             return;
-        }
-        opponent = panel.newMyZVN;
+        opponent = *theirs;
     }
     myPick(move, opponent);
 }
@@ -240,16 +224,8 @@ void frmMain::myPick(qint16 yours, qint16 mine)
         button->setEnabled(!isTwoPlayer());
         button->setValue(false);
     }
-    if (!isTwoPlayer()) {
-        announceRound();
-        return;
-    }
-    // The player tells the host how the round went; the host invites the next game.
-    frmConnPanel& panel = connectionPanel();
-    if (panel.vConnectMode == 1)
-        panel.SendCommand(hostWin);
-    else
-        Command2->setText(QStringLiteral("New Game..."));
+    if (isTwoPlayer())
+        connectionPanel().match.roundResolved(yours, mine);
     announceRound();
 }
 
@@ -425,22 +401,6 @@ void frmMain::applyLanguage()
     applyAccessibleLanguage();
 }
 
-void frmMain::playModeLangSets()
-{
-    keySL1 = lang::readSetting(QStringLiteral("startLang"), QStringLiteral("ENG"));
-    const auto language = lang::languageFromCode(keySL1);
-    if (!language)
-        return;
-    const lang::Column& c = lang::column(*language);
-    if (isTwoPlayer()) {
-        iwin = lang::text(c.iwinTwoPlayers);
-        ichoz = lang::text(c.ichozTwoPlayers);
-    } else {
-        iwin = lang::text(c.iwinOnePlayerModeSwitch);
-        ichoz = lang::text(c.ichozOnePlayer);
-    }
-}
-
 void frmMain::createOptions()
 {
     options_ = std::make_unique<frmNewOptions>(*optionsSide_);
@@ -517,95 +477,12 @@ void frmMain::tbToolBar_ButtonClick(const QString& key)
     } else if (key == QLatin1String("x7")) {
         ui::runSteps({[this] { Command1->click(); return true; }}, OnError::GoOn);
     } else if (key == QLatin1String("Help")) {
-        ui::runSteps({step([this] { mnuHelpContents_Click(); })}, OnError::GoOn);
+        ui::runSteps({ui::step([this] { mnuHelpContents_Click(); })}, OnError::GoOn);
     } else if (key == QLatin1String("1p")) {
         mnuView1p_Click(OnError::GoOn);
     } else if (key == QLatin1String("2p")) {
         mnuView2p_Click(OnError::GoOn);
     }
-}
-
-void frmMain::mnuView1p_Click(ui::OnError onError)
-{
-    if (!isTwoPlayer()) {
-        ui::runSteps({step([this] { services_.prompter->ask(this, {already1, frmCap, ui::Icon::Critical, ui::Buttons::Ok}); })},
-                     onError);
-        return;
-    }
-    ui::runSteps({
-                     step([this] { playerMode = QStringLiteral("one"); }),
-                     step([this] { mnuHelpCheat->setEnabled(keyCA1 != QLatin1String("NCH")); }),
-                     step([this] { Command2->setEnabled(false); }),
-                     step([this] { cpuOr2p = QStringLiteral("CPU"); }),
-                     step([this] { closeConnection(); }),
-                     step([this] { playModeLangSets(); }),
-                     step([this] { ClearGameArea(); }),
-                 },
-                 onError);
-}
-
-void frmMain::mnuView2p_Click(ui::OnError onError)
-{
-    if (isTwoPlayer()) {
-        ui::runSteps({step([this] { services_.prompter->ask(this, {already2, frmCap, ui::Icon::Critical, ui::Buttons::Ok}); })},
-                     onError);
-        return;
-    }
-    ui::runSteps({
-                     step([this] { raiseLoadUp(); }),
-                     step([this] { playerMode = QStringLiteral("two"); }),
-                     step([this] { mnuHelpCheat->setEnabled(false); }),
-                     step([this] { Command2->setEnabled(true); }),
-                     // A panel kept from an earlier game shows the mark of the role it is in.
-                     step([this] {
-                         if (panel_)
-                             cpuOr2p = panel_->vConnectMode == 1 ? QStringLiteral("1P") : QStringLiteral("2P");
-                     }),
-                     step([this] { playModeLangSets(); }),
-                     step([this] { ClearGameArea(); }),
-                     step([this] {
-                         for (ui::OptionButton* button : {Option1, Option2, Option3}) {
-                             button->setEnabled(false);
-                             button->setValue(false);
-                         }
-                     }),
-                     step([this] { connectionPanel().show(); }),
-                 },
-                 onError);
-}
-
-frmConnPanel& frmMain::connectionPanel()
-{
-    if (!panel_) {
-        panel_ = std::make_unique<frmConnPanel>(*panelSide_);
-        announcePanel(*panel_);
-        connect(panel_.get(), &frmConnPanel::otherSideLeft, this, &frmMain::otherPlayerLeft);
-    }
-    return *panel_;
-}
-
-void frmMain::closeConnection()
-{
-    if (!panel_)
-        return;
-    panel_->wsTic.Close();
-    panel_->hide();
-}
-
-void frmMain::raiseLoadUp()
-{
-    loadUp = 1;
-    // The panel's timer rests until there is something for it to show.
-    if (panel_)
-        panel_->wakeTimer1();
-}
-
-void frmMain::Command2_Click()
-{
-    // The player's button invites nothing; the host's asks for a new game whatever it reads.
-    if (!panel_ || panel_->vConnectMode == 1)
-        return;
-    panel_->SendCommand(QStringLiteral("newgame"));
 }
 
 bool frmMain::saveGame() { return fileCommands_->Save(); }

@@ -173,20 +173,19 @@ void frmMain::announcePanel(frmConnPanel& panel)
     });
 
     // A connection made and a connection ended are spoken, wherever the focus is; the passing
-    // states are not.
-    connect(panel.txtState, &QLineEdit::textChanged, this,
-            [this, &panel, last = QString(), ending = false](const QString& state) mutable {
-                const QString connected = QStringLiteral("Connected");
-                const bool wasConnected = last == connected;
+    // states are not. The state box shows the socket's code by its name.
+    connect(&panel, &frmConnPanel::stateShown, this,
+            [this, &panel, last = qint16(-1), ending = false](qint16 state) mutable {
+                const bool wasConnected = last == net::sckConnected;
                 last = state;
                 if (wasConnected)
                     ending = true;
                 // An end is spoken as the state it comes to rest in, not as "Closing"; Listen
                 // is heard by the state it brings.
-                if (state == connected || state == QLatin1String("Listening") ||
-                    (ending && state != QLatin1String("Closing"))) {
+                if (state == net::sckConnected || state == net::sckListening ||
+                    (ending && state != net::sckClosing)) {
                     ending = false;
-                    ui::announce(this, panel.lblState->shownText() + u' ' + state);
+                    ui::announce(this, panel.lblState->shownText() + u' ' + panel.txtState->text());
                 }
             });
 }

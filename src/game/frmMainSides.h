@@ -1,7 +1,7 @@
 #pragma once
 
 // The main window as the objects it owns see it: each side answers one small interface
-// from the window's fields. Only frmMain.cpp includes this.
+// from the window's fields. Only the main window's own sources include this.
 
 #include "about/AboutOwner.h"
 #include "files/FileCommands.h"

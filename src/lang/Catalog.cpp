@@ -253,6 +253,43 @@ constexpr Column kGerman{
     .clrCommand2 = "&Abbrechen",
 };
 
+constexpr MatchTexts kMatchEnglish{
+    .protocolPlain = "Protocol 1: the other copy speaks as older copies do.",
+    .protocolFramed = "Protocol 2: whole messages, chat in any script, fair rounds.",
+    .broken = "The other player's move did not match what it promised; the round does not count.",
+    .timedOut = "The other player did not answer within a minute; the round does not count.",
+    .tooLong = "The other player sent a message too long to show; it was refused.",
+    .notSent = "Your text is too long to send; it was not sent.",
+    .notYourTurn = "Wait for the host's move.",
+};
+constexpr MatchTexts kMatchSpanish{
+    .protocolPlain = "Protocolo 1: la otra copia habla como las copias antiguas.",
+    .protocolFramed = "Protocolo 2: mensajes completos, chat en cualquier escritura, rondas justas.",
+    .broken = "La jugada del otro jugador no coincide con lo que prometió; la ronda no cuenta.",
+    .timedOut = "El otro jugador no respondió en un minuto; la ronda no cuenta.",
+    .tooLong = "El otro jugador envió un mensaje demasiado largo para mostrarlo; se rechazó.",
+    .notSent = "Su texto es demasiado largo para enviarlo; no se envió.",
+    .notYourTurn = "Espere la jugada del anfitrión.",
+};
+constexpr MatchTexts kMatchFrench{
+    .protocolPlain = "Protocole 1 : l'autre copie parle comme les anciennes copies.",
+    .protocolFramed = "Protocole 2 : messages entiers, discussion dans toute écriture, manches loyales.",
+    .broken = "Le coup de l'autre joueur ne correspond pas à ce qu'il avait promis ; la manche ne compte pas.",
+    .timedOut = "L'autre joueur n'a pas répondu en une minute ; la manche ne compte pas.",
+    .tooLong = "L'autre joueur a envoyé un message trop long pour être affiché ; il a été refusé.",
+    .notSent = "Votre texte est trop long pour être envoyé ; il n'a pas été envoyé.",
+    .notYourTurn = "Attendez le coup de l'hôte.",
+};
+constexpr MatchTexts kMatchGerman{
+    .protocolPlain = "Protokoll 1: Die andere Kopie spricht wie ältere Kopien.",
+    .protocolFramed = "Protokoll 2: ganze Nachrichten, Chat in jeder Schrift, faire Runden.",
+    .broken = "Der Zug des anderen Spielers passt nicht zu dem, was er versprochen hat; die Runde zählt nicht.",
+    .timedOut = "Der andere Spieler hat nicht innerhalb einer Minute geantwortet; die Runde zählt nicht.",
+    .tooLong = "Der andere Spieler hat eine zu lange Nachricht geschickt; sie wurde abgelehnt.",
+    .notSent = "Ihr Text ist zu lang zum Senden; er wurde nicht gesendet.",
+    .notYourTurn = "Warten Sie auf den Zug des Hosts.",
+};
+
 constexpr std::array<Notices, 4> kNotices{{
     {
         .otherPlayerLeft = "The other player has left the game.",
@@ -281,6 +318,17 @@ constexpr std::array<Notices, 4> kNotices{{
 }};
 
 }  // namespace
+
+const MatchTexts& matchTexts(Language language)
+{
+    switch (language) {
+    case Language::ESP: return kMatchSpanish;
+    case Language::FRA: return kMatchFrench;
+    case Language::DEU: return kMatchGerman;
+    case Language::ENG: break;
+    }
+    return kMatchEnglish;
+}
 
 std::optional<Language> languageFromCode(const QString& code)
 {

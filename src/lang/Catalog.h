@@ -119,6 +119,20 @@ const Notices& notices(Language language);
 // Those of a language code; any other code gives the English ones.
 const Notices& notices(const QString& languageCode);
 
+// The two-player match's own lines: which protocol a connection speaks, and why a round did
+// not count.
+struct MatchTexts {
+    const char* protocolPlain;
+    const char* protocolFramed;
+    const char* broken;
+    const char* timedOut;
+    const char* tooLong;
+    const char* notSent;
+    const char* notYourTurn;
+};
+
+const MatchTexts& matchTexts(Language language);
+
 // The catalog keeps its texts as UTF-8.
 inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 

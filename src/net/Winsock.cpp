@@ -58,13 +58,17 @@ bool Winsock::Accept(qint32 requestId)
     return endpoint_ && endpoint_->accept(requestId);
 }
 
-void Winsock::SendData(const QString& data)
+void Winsock::SendData(const QString& data) { sendBytes(toWire(data)); }
+
+void Winsock::GetData(QString& data) { data = fromWire(TakeBytes()); }
+
+QByteArray Winsock::TakeBytes() { return endpoint_ ? endpoint_->take() : QByteArray(); }
+
+void Winsock::sendBytes(const QByteArray& bytes)
 {
     if (endpoint_)
-        endpoint_->send(toWire(data));
+        endpoint_->send(bytes);
 }
-
-void Winsock::GetData(QString& data) { data = endpoint_ ? fromWire(endpoint_->take()) : QString(); }
 
 qint16 Winsock::State() const { return endpoint_ ? endpoint_->state() : state_; }
 

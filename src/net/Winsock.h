@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/Endpoint.h"
+#include "net/Match.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +15,7 @@
 // library (EndpointLibrary.h), loaded when the first request reaches one.
 namespace net {
 
-class Winsock : public QObject, private EndpointEvents {
+class Winsock : public QObject, public MatchLink, private EndpointEvents {
     Q_OBJECT
 public:
     // State() codes; the panel shows them by name.
@@ -45,6 +46,11 @@ public:
     void SendData(const QString& data);
     // Moves everything received so far into data.
     void GetData(QString& data);
+    // The same, as the bytes came: the round reads them in the protocol it speaks.
+    QByteArray TakeBytes();
+    void sendBytes(const QByteArray& bytes) override;
+    qint16 linkState() const override { return State(); }
+    quint32 linkCloses() const override { return closes_; }
     qint16 State() const;
     // Ends the connection or the listening; the state becomes sckClosed.
     void Close();

@@ -139,6 +139,32 @@ Command parseCommand(QStringView payload)
     return {};
 }
 
+QString commandWord(const Command& command)
+{
+    static const QString kMoveWords[] = {QStringLiteral("rock"), QStringLiteral("paper"), QStringLiteral("scissors")};
+    switch (command.kind) {
+    case CommandKind::NewGame:
+        return QStringLiteral("newgame");
+    case CommandKind::NewYes:
+        return QStringLiteral("newYes");
+    case CommandKind::NewNo:
+        return QStringLiteral("newNo");
+    case CommandKind::Move:
+        return command.move >= 1 && command.move <= 3 ? kMoveWords[command.move - 1] : QString();
+    case CommandKind::Result:
+        // The table is written from the receiver's side: the sender's own move is the
+        // receiver's opponent's.
+        for (const ResultRow& row : kResultCodes) {
+            if (row.moves.ownMove == command.opponentMove && row.moves.opponentMove == command.ownMove)
+                return row.code.toString();
+        }
+        return QString();
+    case CommandKind::None:
+        break;
+    }
+    return QString();
+}
+
 std::optional<qint32> portNumber(QStringView text)
 {
     bool ok = false;

@@ -10,9 +10,10 @@
 #include <optional>
 #include <vector>
 
-// What two copies of the game say to each other over their one TCP connection. A message is
-// a seven-character tag and its payload, with no terminator and no length: one arrival is
-// taken as one message. Pure protocol code; the connection panel calls it.
+// What two copies of the game say to each other over their one TCP connection when one of them
+// is an older copy (the plain protocol). A message is a seven-character tag and its payload,
+// with no terminator and no length: one arrival is taken as one message. Pure protocol code;
+// only the match (Match.h) reads and writes it.
 namespace net {
 
 inline constexpr qsizetype kTagLength = 7;
@@ -62,6 +63,11 @@ struct ResultMoves {
     qint16 ownMove;
     qint16 opponentMove;
 };
+
+// The word of a command as the plain protocol writes it: "newgame", "newYes", "newNo", the
+// move words, and for a result the code of the side whose move is ownMove and whose
+// opponent played opponentMove. Empty for no command.
+QString commandWord(const Command& command);
 
 // A result code names the sender's move and the sender's outcome; the receiver played the
 // other side of that round.

@@ -59,7 +59,6 @@ int languageIndex(const QString& code)
     return -1;
 }
 
-const QString kYourTurn = QStringLiteral("It is now your turn...");
 const QString kPortReminder = QStringLiteral(
     "Remember, if you change the number of your IP socket, be sure that your opponent is using the same socket.");
 const QString kNewGameQuestion = QStringLiteral("The host has requested a new game.\r\nAre you ready to play?");
@@ -70,7 +69,7 @@ const QString kHidePort = QStringLiteral("«");
 
 }  // namespace
 
-frmConnPanel::frmConnPanel(net::GameTable& table) : QDialog(nullptr), table_(table)
+frmConnPanel::frmConnPanel(net::GameTable& table) : QDialog(nullptr), match(wsTic, table, *this), table_(table)
 {
     setObjectName(QStringLiteral("frmConnPanel"));
     // Fixed border, a title but no control box: the user cannot close the panel.
@@ -92,7 +91,10 @@ frmConnPanel::frmConnPanel(net::GameTable& table) : QDialog(nullptr), table_(tab
     wsTic.setObjectName(QStringLiteral("wsTic"));
     connect(&wsTic, &net::Winsock::ConnectionRequest, this, &frmConnPanel::wsTic_ConnectionRequest);
     connect(&wsTic, &net::Winsock::DataArrival, this, &frmConnPanel::wsTic_DataArrival);
-    connect(&wsTic, &net::Winsock::StateChanged, this, &frmConnPanel::wakeTimer1);
+    connect(&wsTic, &net::Winsock::StateChanged, this, [this] {
+        match.linkChanged();
+        wakeTimer1();
+    });
 
     Initialize();
 
@@ -109,151 +111,6 @@ frmConnPanel::~frmConnPanel()
     // Nothing may reach the panel from its socket while it is taken apart.
     wsTic.disconnect(this);
     wsTic.Close();
-}
-
-void frmConnPanel::buildControls()
-{
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setGeometry(ui::twipsRect(120, 120, 7260, 2850));
-    auto* connectPage = new QWidget;
-    auto* chatPage = new QWidget;
-    SSTab1->addTab(connectPage, QStringLiteral("Connect"));
-    SSTab1->addTab(chatPage, QStringLiteral("Chat"));
-    SSTab1->setCurrentIndex(0);
-    // A hidden page lays out nothing: what arrived meanwhile is scrolled to once it shows,
-    // after the box has taken the size of its text.
-    connect(
-        SSTab1, &QTabWidget::currentChanged, this,
-        [this, chatPage] {
-            if (SSTab1->currentWidget() == chatPage)
-                incomingChat_->scrollToEnd();
-        },
-        Qt::QueuedConnection);
-    pageStack_ = SSTab1->findChild<QStackedWidget*>();
-    if (pageStack_)
-        pageStack_->installEventFilter(this);
-
-    auto place = [this](QWidget* control, int x, int y, int w, int h) {
-        const QRect designed = ui::twipsRect(x, y, w, h);
-        control->setGeometry(designed);
-        placed_.push_back({control, designed});
-    };
-    auto label = [&place](const QString& name, QWidget* page, const char* text, int x, int y, int w, int h) {
-        auto* l = new ui::Label(name, page);
-        l->setCaption(QString::fromUtf8(text));
-        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        place(l, x, y, w, h);
-        return l;
-    };
-    auto line = [&place](const QString& name, QWidget* page, const char* text, int x, int y, int w, int h) {
-        auto* edit = new QLineEdit(QString::fromUtf8(text), page);
-        edit->setObjectName(name);
-        place(edit, x, y, w, h);
-        return edit;
-    };
-    auto button = [&place](const QString& name, QWidget* page, const QString& text, int x, int y, int w, int h) {
-        // Tall enough for two lines of a translated caption.
-        auto* b = new ui::CommandButton(name, text, page);
-        // Enter in a text box presses no button.
-        b->setAutoDefault(false);
-        place(b, x, y, w, h);
-        return b;
-    };
-    auto box = [&place](const QString& name, QWidget* page, int x, int y, int w, int h) {
-        auto* edit = new QPlainTextEdit(page);
-        edit->setObjectName(name);
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit->setTabChangesFocus(true);
-        place(edit, x, y, w, h);
-        return edit;
-    };
-
-    const char* const roles[] = {"Act as &Host - Others will connect to you to play",
-                                 "Act as &Player - Connect to host player to play"};
-    const QRect roleRects[] = {{390, 510, 3975, 375}, {375, 870, 4140, 255}};
-    for (int i = 0; i < 2; ++i) {
-        auto* option = new ui::OptionButton(QStringLiteral("optMode"), QString::fromUtf8(roles[i]), connectPage);
-        option->setProperty("Index", i);
-        place(option, roleRects[i].x(), roleRects[i].y(), roleRects[i].width(), roleRects[i].height());
-        // The host's caption is drawn over two lines.
-        option->setWordWrap(i == 0);
-        optMode[size_t(i)] = option;
-    }
-    optMode[0]->setChecked(true);
-    lblName = label(QStringLiteral("lblName"), connectPage, "Host &Name:", 675, 1320, 1335, 255);
-    txtName = line(QStringLiteral("txtName"), connectPage, "", 1980, 1290, 1860, 285);
-    lblIPAddress = label(QStringLiteral("lblIPAddress"), connectPage, "IP &Address:", 705, 1680, 1455, 255);
-    txtIPAddress = line(QStringLiteral("txtIPAddress"), connectPage, "0.0.0.0", 1980, 1650, 1860, 285);
-    lblState = label(QStringLiteral("lblState"), connectPage, "Connection State:", 600, 1995, 1455, 255);
-    txtState = line(QStringLiteral("txtState"), connectPage, "", 1980, 2010, 2160, 285);
-    cmdClose = button(QStringLiteral("cmdClose"), connectPage, QStringLiteral("&Close"), 4080, 1080, 1095, 375);
-    cmdConnect = button(QStringLiteral("cmdConnect"), connectPage, QStringLiteral("&Listen"), 4080, 1560, 1095, 375);
-    lblAdvanced = label(QStringLiteral("lblAdvanced"), connectPage, "&Advanced", 4200, 2160, 1185, 195);
-    cmdAdvanced = button(QStringLiteral("cmdAdvanced"), connectPage, kShowPort, 5535, 2040, 375, 435);
-    cmdAdvanced->setFont(ui::designFont(ui::Face::SansSerif, 18));
-    lblPort = label(QStringLiteral("lblPort"), connectPage, "&IP Socket Port:", 5640, 1680, 1080, 195);
-    // Drawn for a narrower face than most desktops have; there is room on its right.
-    placed_.back().grows = true;
-    txtPort = line(QStringLiteral("txtPort"), connectPage, "1001", 6030, 2010, 1095, 285);
-    lblPort->hide();
-    txtPort->hide();
-    gamesList = new net::GamesList(*txtName, *txtPort, localGames);
-    inviteLine = new net::InviteLine(connectPage, routerPort);
-    place(inviteLine->lblInvite, 300, 2340, 5150, 460);
-    place(inviteLine->cmdCopyInvite, 6030, 2350, 1095, 400);
-    lblName->setBuddy(txtName);
-    lblIPAddress->setBuddy(txtIPAddress);
-    lblPort->setBuddy(txtPort);
-    lblAdvanced->setBuddy(cmdAdvanced);
-    lblState->setBuddy(txtState);
-    // The glyph on the button says nothing read aloud: it is named by the label beside it.
-    cmdAdvanced->setAccessibleName(lblAdvanced->shownText());
-
-    lblIncoming = label(QStringLiteral("lblIncoming"), chatPage, "Incoming Text", 345, 525, 3360, 255);
-    txtIncoming = box(QStringLiteral("txtIncoming"), chatPage, 300, 810, 6405, 720);
-    incomingChat_ = new net::IncomingChat(*txtIncoming, this);
-    lblOutgoing = label(QStringLiteral("lblOutgoing"), chatPage, "&Outgoing Text", 300, 1725, 2625, 255);
-    txtOutgoing = box(QStringLiteral("txtOutgoing"), chatPage, 255, 2040, 4095, 375);
-    txtOutgoing->installEventFilter(this);
-    lblOutgoing->setBuddy(txtOutgoing);
-    lblIncoming->setBuddy(txtIncoming);
-    cmdClearChat = button(QStringLiteral("cmdClearChat"), chatPage, QStringLiteral("&Clear"), 2760, 420, 1665, 300);
-    cmdSend = button(QStringLiteral("cmdSend"), chatPage, QStringLiteral("&Send Text"), 4455, 2055, 1275, 540);
-    cmdClear = button(QStringLiteral("cmdClear"), chatPage, QStringLiteral("Clea&r Text"), 5865, 2070, 975, 525);
-
-    for (int i = 0; i < 2; ++i) {
-        ui::OptionButton* option = optMode[size_t(i)];
-        connect(option, &ui::OptionButton::Click, this, [this, i] { optMode_Click(i); });
-        // A click or the access key on the role already chosen changes no state, so Click
-        // stays silent; the choice still closes the connection.
-        connect(option, &QAbstractButton::pressed, this, [this, option] { roleWasChosen_ = option->isChecked(); });
-        connect(option, &QAbstractButton::clicked, this, [this, i] {
-            if (std::exchange(roleWasChosen_, false))
-                optMode_Click(i);
-        });
-    }
-    connect(cmdConnect, &QPushButton::clicked, this, &frmConnPanel::cmdConnect_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &frmConnPanel::cmdClose_Click);
-    connect(cmdAdvanced, &QPushButton::clicked, this, &frmConnPanel::cmdAdvanced_Click);
-    connect(cmdSend, &QPushButton::clicked, this, &frmConnPanel::cmdSend_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &frmConnPanel::cmdClear_Click);
-    connect(cmdClearChat, &QPushButton::clicked, this, &frmConnPanel::cmdClearChat_Click);
-}
-
-void frmConnPanel::placeOnPages()
-{
-    // A page starts below the tab row: a control keeps its designed place in the container
-    // by moving up by the page's own offset.
-    for (const Placed& p : placed_) {
-        const QPoint pageOffset = p.control->parentWidget()->mapTo(SSTab1, QPoint(0, 0));
-        QRect place = p.designed.translated(-pageOffset);
-        if (p.grows) {
-            const int room = p.control->parentWidget()->width() - place.x() - 2;
-            place.setWidth(std::max(place.width(), std::min(p.control->sizeHint().width(), room)));
-        }
-        p.control->setGeometry(place);
-    }
 }
 
 bool frmConnPanel::eventFilter(QObject* watched, QEvent* event)
@@ -286,74 +143,39 @@ void frmConnPanel::GetConnectState()
 {
     const qint16 state = wsTic.State();
     const QString name = state >= 0 && size_t(state) < StateNames.size() ? StateNames[size_t(state)] : QString();
+    cmdSend->setEnabled(state == net::Winsock::sckConnected);
     // Rewritten only when it changes.
-    if (txtState->text() != name)
+    if (txtState->text() != name) {
         txtState->setText(name);
-    cmdSend->setEnabled(txtState->text() == QLatin1String("Connected"));
-}
-
-void frmConnPanel::Enable2p()
-{
-    for (ui::OptionButton* button : table_.moveButtons()) {
-        button->setEnabled(true);
-        button->setValue(false);
+        emit stateShown(state);
     }
 }
 
-void frmConnPanel::SendCommand(const QString& sData)
+void frmConnPanel::Enable2p() { table_.setMovesEnabled(true); }
+
+void frmConnPanel::SendCommand(const QString& sData) { match.SendCommand(sData); }
+
+void frmConnPanel::SendMessage(const QString& sData) { match.sendChat(sData); }
+
+void frmConnPanel::GameCmd(const QString& sCmd) { match.GameCmd(sCmd); }
+
+void frmConnPanel::peerSaid(const QString& text) { incomingChat_->peerSaid(text); }
+
+void frmConnPanel::note(const QString& entry) { incomingChat_->note(entry); }
+
+void frmConnPanel::askNewGame()
 {
-    if (vConnectMode == 0) {
-        // The host's own move is what the player's result code must answer; a new game
-        // forgets it.
-        const net::Command command = net::parseCommand(sData);
-        if (command.kind == net::CommandKind::Move)
-            awaitedResultFor_ = command.move;
-        else if (command.kind == net::CommandKind::NewGame)
-            awaitedResultFor_ = 0;
-    }
-    wsTic.SendData(CommandTag + sData);
+    // The question leaves the panel usable: its Close takes the question away, so a peer
+    // that asks again the moment it is answered cannot hold the user in it.
+    raisePeerBox(newGame_, {kNewGameQuestion, table_.frmCap(), ui::Icon::Question, ui::Buttons::YesNo},
+                 [this](ui::Answer answer) { match.answerNewGame(answer == ui::Answer::Yes); });
 }
 
-void frmConnPanel::SendMessage(const QString& sData) { wsTic.SendData(MessageTag + sData); }
-
-void frmConnPanel::GameCmd(const QString& sCmd) { act(net::parseCommand(sCmd)); }
-
-void frmConnPanel::act(const net::Command& command)
+void frmConnPanel::tellNotReady()
 {
-    using net::CommandKind;
-    switch (command.kind) {
-    case CommandKind::NewGame:
-        // The question leaves the panel usable: its Close takes the question away, so a peer
-        // that asks again the moment it is answered cannot hold the user in it.
-        raisePeerBox(newGame_, {kNewGameQuestion, table_.frmCap(), ui::Icon::Question, ui::Buttons::YesNo},
-                     [this](ui::Answer answer) { answerNewGame(answer); });
-        break;
-    case CommandKind::NewYes:
-        table_.ClearGameArea();
-        table_.setLabel2(kYourTurn);
-        break;
-    case CommandKind::NewNo:
-        // Like the question: a peer that repeats "newno" can neither pile the boxes up nor
-        // hold the user in them, one after another.
-        raisePeerBox(notReady_, {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok}, {});
-        break;
-    case CommandKind::Move:
-        table_.setLabel2(kYourTurn);
-        newMyZVN = command.move;
-        table_.setCommand2Caption(QStringLiteral("Go..."));
-        Enable2p();
-        break;
-    case CommandKind::Result:
-        // Only a host that has moved waits for a result, and only for one that answers the
-        // move it made: any other code would count a round nobody played.
-        if (vConnectMode != 0 || awaitedResultFor_ == 0 || command.ownMove != awaitedResultFor_)
-            return;
-        awaitedResultFor_ = 0;
-        table_.myPick(command.ownMove, command.opponentMove);
-        break;
-    case CommandKind::None:
-        break;
-    }
+    // Like the question: a peer that repeats "newno" can neither pile the boxes up nor
+    // hold the user in them, one after another.
+    raisePeerBox(notReady_, {kNotReady, table_.frmCap(), ui::Icon::Information, ui::Buttons::Ok}, {});
 }
 
 void frmConnPanel::PeerBox::takeAway()
@@ -383,28 +205,12 @@ void frmConnPanel::raisePeerBox(PeerBox& box, const ui::MessageRequest& request,
         box.question = std::move(question);
 }
 
-void frmConnPanel::answerNewGame(ui::Answer answer)
-{
-    onewgame = answer == ui::Answer::Yes ? 6 : 7;
-    if (answer == ui::Answer::Yes) {
-        table_.ClearGameArea();
-        for (ui::OptionButton* button : table_.moveButtons()) {
-            button->setEnabled(false);
-            button->setValue(false);
-        }
-        SendCommand(QStringLiteral("newYes"));
-    } else {
-        SendCommand(QStringLiteral("newNo"));
-    }
-}
-
 void frmConnPanel::optMode_Click(int index)
 {
     wsTic.Close();
     if (index == vConnectMode)
         return;
-    vConnectMode = index;
-    awaitedResultFor_ = 0;
+    match.setRole(index);
     inviteLine->setHost(index == 0);
     const int language = languageIndex(table_.keySL1());
     if (index == 1) {
@@ -484,45 +290,7 @@ void frmConnPanel::wsTic_ConnectionRequest(qint32 requestId)
     wsTic.Accept(requestId);
 }
 
-void frmConnPanel::wsTic_DataArrival(qint64)
-{
-    QString received;
-    wsTic.GetData(received);
-    std::vector<net::Command> commands;
-    for (const net::Arrival& arrival : net::splitArrivals(received, CommandTag, MessageTag)) {
-        switch (arrival.kind) {
-        case net::ArrivalKind::Command:
-            if (const net::Command command = net::parseCommand(arrival.payload); command.kind != net::CommandKind::None)
-                commands.push_back(command);
-            break;
-        case net::ArrivalKind::Message:
-            incomingChat_->peerSaid(arrival.payload);
-            break;
-        case net::ArrivalKind::Dropped:
-            break;
-        }
-    }
-    if (commands.empty())
-        return;
-    // A command may ask its user a question. It runs once this handler has returned, so
-    // that what arrives while the question is open is taken, one arrival at a time.
-    // A box about a connection that has ended by then is not opened at all.
-    QMetaObject::invokeMethod(
-        this,
-        [this, commands = std::move(commands), arrivedOn = wsTic.closeCount()] {
-            QPointer<frmConnPanel> self(this);
-            for (const net::Command& command : commands) {
-                if (!self)
-                    return;
-                const bool opensABox =
-                    command.kind == net::CommandKind::NewGame || command.kind == net::CommandKind::NewNo;
-                if (opensABox && (wsTic.State() != net::Winsock::sckConnected || wsTic.closeCount() != arrivedOn))
-                    continue;
-                act(command);
-            }
-        },
-        Qt::QueuedConnection);
-}
+void frmConnPanel::wsTic_DataArrival(qint64) { match.bytesArrived(wsTic.TakeBytes()); }
 
 QString frmConnPanel::outgoingText() const
 {
@@ -537,8 +305,10 @@ void frmConnPanel::cmdSend_Click()
 {
     txtOutgoing->setFocus();
     const QString text = outgoingText();
+    // Text too long for the protocol spoken stays in the box, and the round says why.
+    if (!match.sendChat(text))
+        return;
     incomingChat_->userSaid(text);
-    SendMessage(text);
     txtOutgoing->clear();
 }
 
@@ -621,7 +391,10 @@ void frmConnPanel::followSocket()
                          state == net::Winsock::sckConnected || state == net::Winsock::sckClosing;
     routerPort.follow(vConnectMode == 0 && hosting, wsTic.LocalPort);
 
-    const QString why = net::failureText(wsTic.LastFailure(), table_.keySL1());
+    // While connected: the protocol spoken; otherwise why the last attempt failed.
+    QString why = match.protocolDescription();
+    if (why.isEmpty())
+        why = net::failureText(wsTic.LastFailure(), table_.keySL1());
     if (txtState->toolTip() != why) {
         txtState->setToolTip(why);
         txtState->setAccessibleDescription(why);

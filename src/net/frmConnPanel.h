@@ -2,6 +2,7 @@
 
 #include "net/LinkWatch.h"
 #include "net/LocalGames.h"
+#include "net/Match.h"
 #include "net/RouterPort.h"
 #include "net/Winsock.h"
 #include "ui/Controls.h"
@@ -38,23 +39,23 @@ enum class Answer;
 // The Game Communications Panel: picks the role (host or player), listens or connects, shows
 // the connection's state and carries the chat. It receives every game command and acts on the
 // game table it serves. Created once and then only hidden and shown; the user cannot close it.
-class frmConnPanel : public QDialog {
+class frmConnPanel : public QDialog, private net::RoundPanel {
     Q_OBJECT
 public:
     explicit frmConnPanel(net::GameTable& table);
     ~frmConnPanel() override;
 
-    // 0 host (listens), 1 player (connects).
-    qint32 vConnectMode = 0;
-    // The host's move as the player last received it; 0 until the first one arrives.
-    qint16 newMyZVN = 0;
-    // The player's last answer to the new-game question: 6 Yes, 7 No.
-    qint16 onewgame = 0;
     QString CommandTag;
     QString MessageTag;
     std::array<QString, 10> StateNames;
 
     net::Winsock wsTic;
+    // The two-player round and the protocol it speaks over wsTic.
+    net::Match match;
+    // The round's fields by the names the panel has always had for them.
+    qint32& vConnectMode = match.vConnectMode;
+    qint16& newMyZVN = match.newMyZVN;
+    qint16& onewgame = match.onewgame;
     // The games on the network, and this one's announcement while it listens.
     net::LocalGames localGames;
     net::GamesList* gamesList = nullptr;
@@ -73,6 +74,11 @@ public:
     // Acts on a game command's payload.
     void GameCmd(const QString& sCmd);
 
+signals:
+    // The state box shows the socket's state of this code now.
+    void stateShown(qint16 state);
+
+public:
     // The reactions of the controls and of the socket, named for what they answer.
     void optMode_Click(int index);
     void cmdConnect_Click();
@@ -125,9 +131,12 @@ private:
     void placeOnPages();
     void applyPanelCaptions(int language);
     void applyRoleCaptions(int language, bool host);
-    void act(const net::Command& command);
     void raisePeerBox(PeerBox& box, const ui::MessageRequest& request, std::function<void(ui::Answer)> answered);
-    void answerNewGame(ui::Answer answer);
+    void peerSaid(const QString& text) override;
+    void note(const QString& entry) override;
+    void askNewGame() override;
+    void tellNotReady() override;
+    void protocolChanged() override { wakeTimer1(); }
     // The boxes the other side's commands opened, taken away unanswered with their connection.
     void takeAwayPeerBoxes();
     QString outgoingText() const;
@@ -152,8 +161,6 @@ private:
     bool roleWasChosen_ = false;
     PeerBox newGame_;
     PeerBox notReady_;
-    // On the host, the move it sent and whose result it waits for; 0 when it waits for none.
-    qint16 awaitedResultFor_ = 0;
     // The port the last fallback wrote into the port field.
     QString fallbackPort_;
 };

@@ -13,4 +13,14 @@ enum class OnError { Stop, GoOn };
 
 void runSteps(const std::vector<Step>& steps, OnError onError);
 
+// A step of a command that always lets the next one run.
+template <typename Action>
+Step step(Action action)
+{
+    return [action] {
+        action();
+        return true;
+    };
+}
+
 }  // namespace ui

@@ -1098,8 +1098,12 @@ void tst_accessibility::connectionEndIsAnnounced()
     window.mnuView2p->trigger();
     frmConnPanel& panel = window.connectionPanel();
     // The panel shows what its socket reports; the states a connection passes through.
-    for (const char* state : {"Listening", "Connected", "Closing", "Closed"})
-        panel.txtState->setText(QString::fromLatin1(state));
+    const std::pair<const char*, net::StateCode> states[] = {
+        {"Listening", net::sckListening}, {"Connected", net::sckConnected}, {"Closing", net::sckClosing}, {"Closed", net::sckClosed}};
+    for (const auto& [name, code] : states) {
+        panel.txtState->setText(QString::fromLatin1(name));
+        emit panel.stateShown(code);
+    }
     QCOMPARE(g_announced, (QStringList{QStringLiteral("Connection State: Listening"),
                                        QStringLiteral("Connection State: Connected"),
                                        QStringLiteral("Connection State: Closed")}));

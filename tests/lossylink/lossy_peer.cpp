@@ -1,5 +1,10 @@
 // One side of a two-player game played over a lossy link: a real main window, driven through
-// its buttons, playing rounds with a chat line sent right after every move. The host writes
+// its buttons, playing rounds with a chat line sent right before and right after every move
+// (only after it when the player is an older copy, LOSSY_PLAIN=1: a chat line and a command
+// close together may reach an older copy as one arrival, which it takes as one message).
+// To watch a game in real windows: LOSSY_LANGUAGE sets the interface language, LOSSY_CHAT_HOST
+// and LOSSY_CHAT_PLAYER are added to every chat line of that side, and LOSSY_LINGER_MS keeps
+// the windows open that long at the end. The host writes
 // its table after every round to a file, the player its own; lossy_link.sh compares them.
 #include "game/frmMain.h"
 #include "lang/Settings.h"
@@ -68,9 +73,11 @@ void say(frmConnPanel& panel, const QString& text)
 
 QString state(frmConnPanel& panel) { return panel.txtState->text(); }
 
+QString extraChat(const QString& speaker) { return qEnvironmentVariable(("LOSSY_CHAT_" + speaker.toUpper()).toLatin1()); }
+
 QString chatLine(const QString& speaker, int round)
 {
-    return QStringLiteral("\n[Player] %1 says round %2\n").arg(speaker).arg(round);
+    return QStringLiteral("\n[Player] %1 says round %2%3\n").arg(speaker).arg(round).arg(extraChat(speaker));
 }
 
 // Whether the other side's chat line of a round has been shown.
@@ -86,7 +93,13 @@ void checkChat(frmConnPanel& panel, const QString& speaker, int rounds)
     if (incoming.contains(QLatin1String("$$")))
         fail(QStringLiteral("a tag reached the chat box: a command was lost"));
     qsizetype at = 0;
+    const bool plain = qEnvironmentVariableIntValue("LOSSY_PLAIN") == 1;
     for (int round = 1; round <= rounds; ++round) {
+        if (!plain) {
+            at = incoming.indexOf(QStringLiteral("\n[Player] %1 moves in round %2\n").arg(speaker).arg(round), at);
+            if (at < 0)
+                fail(QStringLiteral("%1's line before the move of round %2 never arrived").arg(speaker).arg(round));
+        }
         at = incoming.indexOf(chatLine(speaker, round), at);
         if (at < 0)
             fail(QStringLiteral("%1's chat line of round %2 never arrived").arg(speaker).arg(round));
@@ -112,6 +125,8 @@ int main(int argc, char** argv)
 
     testing::TempEnvironment environment;
     lang::writeSetting(QStringLiteral("AssocCheck"), QStringLiteral("TRUE"));
+    if (qEnvironmentVariableIsSet("LOSSY_LANGUAGE"))
+        lang::writeSetting(QStringLiteral("startLang"), qEnvironmentVariable("LOSSY_LANGUAGE"));
     testing::MainWindowFixture fixture;
     for (int i = 0; i < rounds + 1; ++i)
         fixture.prompter.answers.push_back(ui::Answer::Yes);
@@ -119,6 +134,9 @@ int main(int argc, char** argv)
     w.mnuView2p->trigger();
     frmConnPanel& panel = w.connectionPanel();
     shownPanel = &panel;
+    const bool plain = qEnvironmentVariableIntValue("LOSSY_PLAIN") == 1;
+    if (plain && !host)
+        panel.match.setGreets(false);
     panel.txtPort->setText(port);
     QRandomGenerator moves(host ? 20261 : 20262);
 
@@ -144,16 +162,18 @@ int main(int argc, char** argv)
     }
     waitFor([&] { return state(panel) == QLatin1String("Connected"); }, QStringLiteral("the player"));
 
-    // Each side moves and at once sends a chat line, so that a command and a chat line are
-    // on their way together; before the next step it waits for the other side's line, as
-    // a person would read it, so that the program never has more than that on its way.
+    // Each side moves with a chat line just before and just after, so that commands and chat
+    // lines are on their way together; before the next step it waits for the other side's
+    // line, as a person would read it.
     for (int round = 1; round <= rounds; ++round) {
         const int move = int(moves.bounded(1, 4));
         if (host) {
             click(w.Command2);
             waitFor([&] { return w.Label2->text() == kYourTurn; }, QStringLiteral("the answer of round %1").arg(round));
+            if (!plain)
+                say(panel, QStringLiteral("host moves in round %1").arg(round));
             click(moveButton(w, move));
-            say(panel, QStringLiteral("host says round %1").arg(round));
+            say(panel, QStringLiteral("host says round %1").arg(round) + extraChat(QStringLiteral("host")));
             waitFor([&] { return w.Label14->text().toInt() == round; },
                     QStringLiteral("the result of round %1").arg(round));
             waitFor([&] { return heard(panel, QStringLiteral("player"), round); },
@@ -163,10 +183,13 @@ int main(int argc, char** argv)
                     QStringLiteral("the host's move of round %1").arg(round));
             waitFor([&] { return heard(panel, QStringLiteral("host"), round); },
                     QStringLiteral("the host's chat line of round %1").arg(round));
+            if (!plain)
+                say(panel, QStringLiteral("player moves in round %1").arg(round));
             click(moveButton(w, move));
-            say(panel, QStringLiteral("player says round %1").arg(round));
-            if (w.Label14->text().toInt() != round)
-                fail(QStringLiteral("round %1 was not counted").arg(round));
+            say(panel, QStringLiteral("player says round %1").arg(round) + extraChat(QStringLiteral("player")));
+            // Resolved at once against an older host's move, on the host's reveal in frames.
+            waitFor([&] { return w.Label14->text().toInt() == round; },
+                    QStringLiteral("the count of round %1").arg(round));
         }
         log.write(QStringLiteral("%1 %2 %3 %4 %5\n")
                       .arg(round)
@@ -178,6 +201,13 @@ int main(int argc, char** argv)
         log.flush();
     }
 
+    if (const int linger = qEnvironmentVariableIntValue("LOSSY_LINGER_MS")) {
+        panel.SSTab1->setCurrentIndex(1);
+        QElapsedTimer shown;
+        shown.start();
+        while (!shown.hasExpired(linger))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     if (host) {
         checkChat(panel, QStringLiteral("player"), rounds);
         click(panel.cmdClose);

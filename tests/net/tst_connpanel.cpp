@@ -2,6 +2,7 @@
 #include "net/IncomingChat.h"
 #include "net/Wire.h"
 #include "net/frmConnPanel.h"
+#include "support/Greeting.h"
 #include "support/TestSupport.h"
 #include "ui/Twips.h"
 
@@ -14,7 +15,9 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QCryptographicHash>
 #include <QTcpSocket>
+#include <QtEndian>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
@@ -153,14 +156,18 @@ struct RawPeer {
     QTcpSocket peer;
     QSignalSpy arrivals{&host.panel.wsTic, &Winsock::DataArrival};
 
+    // An older copy: it hears the greeting, answers none, and the panel speaks as it does.
     bool connect()
     {
+        host.panel.match.setWaits(50, 60000);
         const quint16 port = host.listen();
         peer.connectToHost(QHostAddress::LocalHost, port);
         return QTest::qWaitFor([this] {
-            return peer.state() == QAbstractSocket::ConnectedState &&
-                   host.panel.wsTic.State() == Winsock::sckConnected;
-        });
+                   return peer.state() == QAbstractSocket::ConnectedState &&
+                          host.panel.wsTic.State() == Winsock::sckConnected;
+               }) &&
+               testing::readGreeting(peer) &&
+               QTest::qWaitFor([this] { return host.panel.match.protocol() == net::Protocol::Plain; });
     }
 
     // Writes one arrival and waits until the panel has taken it and acted on it.
@@ -181,6 +188,66 @@ struct RawPeer {
         return peer.readAll();
     }
 };
+
+// A peer of the framed protocol written by hand, as a modified copy would speak it.
+struct FramedPeer {
+    QTcpSocket& socket;
+    QByteArray heard;
+
+    static QByteArray frame(quint8 kind, const QByteArray& body = {})
+    {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(quint32(1 + body.size()), bytes.data());
+        return bytes + char(kind) + body;
+    }
+    static QByteArray round(quint32 number)
+    {
+        QByteArray bytes(4, '\0');
+        qToBigEndian(number, bytes.data());
+        return bytes;
+    }
+    static QByteArray digest(char move, const QByteArray& nonce)
+    {
+        return QCryptographicHash::hash(QByteArray(1, move) + nonce, QCryptographicHash::Sha256);
+    }
+    // Answers the other side's greeting with its own, as many times as asked, and its switch.
+    bool greet(int greetings = 1)
+    {
+        if (!testing::readGreeting(socket))
+            return false;
+        QByteArray mine;
+        for (int i = 0; i < greetings; ++i)
+            mine += "$$cmd$$zvn-hello/02/" + QByteArray::number(i).rightJustified(32, '0');
+        socket.write(mine + "$$cmd$$zvn-framed/02");
+        const QByteArray theirs = "$$cmd$$zvn-framed/02";
+        return QTest::qWaitFor([&] { return socket.bytesAvailable() >= theirs.size(); }) &&
+               socket.read(theirs.size()) == theirs;
+    }
+    // The next whole frame the other side sent: its kind and body.
+    std::optional<std::pair<quint8, QByteArray>> next()
+    {
+        const bool whole = QTest::qWaitFor([&] {
+            heard += socket.readAll();
+            return heard.size() >= 4 && heard.size() >= 4 + qFromBigEndian<quint32>(heard.constData());
+        });
+        if (!whole)
+            return std::nullopt;
+        const quint32 length = qFromBigEndian<quint32>(heard.constData());
+        const QByteArray payload = heard.mid(4, length);
+        heard.remove(0, 4 + length);
+        return std::pair<quint8, QByteArray>(quint8(payload[0]), payload.mid(1));
+    }
+    void send(const QByteArray& bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+};
+
+int linesSaying(QPlainTextEdit* box, const QString& text) { return int(box->toPlainText().count(text)); }
+
+const QString kBroken =
+    QStringLiteral("The other player's move did not match what it promised; the round does not count.");
 
 QString textOf(QWidget* control)
 {
@@ -269,6 +336,9 @@ private slots:
     void peerBoxesGoWithTheirConnection();
     void chatFloodStaysBounded();
     void randomBytesChangeNothing();
+    void lyingPlayerCountsNothing();
+    void lyingHostCountsNothing();
+    void oversizedFrameIsRefused();
 };
 
 void tst_connpanel::window()
@@ -1179,8 +1249,12 @@ void tst_connpanel::newGameAnswers()
 void tst_connpanel::gameAcrossTwoPanels()
 {
     Side host, player;
+    // The player an older copy: the words of the plain protocol.
+    host.panel.match.setWaits(50, 60000);
+    player.panel.match.setGreets(false);
     player.connectTo(host.listen());
     QTRY_VERIFY(host.connected() && player.connected());
+    QTRY_COMPARE(host.panel.match.protocol(), net::Protocol::Plain);
     player.table.scripted.answers = {ui::Answer::Yes, ui::Answer::No};
 
     host.panel.SendCommand(QStringLiteral("newgame"));
@@ -1310,8 +1384,16 @@ void tst_connpanel::resultsCountOnlyForTheAwaitedMove_data()
                                                                 << QList<int>{3, 1};
     QTest::newRow("host on paper: a contradicting code is dropped") << 0 << Codes{"paper"} << Codes{"stie", "pwin"}
                                                                      << QList<int>{};
-    QTest::newRow("last move counts") << 0 << Codes{"rock", "paper"} << Codes{"pwin", "rlose"} << QList<int>{2, 1};
-    QTest::newRow("new game forgets the move") << 0 << Codes{"rock", "newgame"} << Codes{"pwin"} << QList<int>{};
+    // A player may answer a move before the next one reaches it, and counts each it answered.
+    QTest::newRow("each move answered once") << 0 << Codes{"rock", "paper"} << Codes{"pwin", "rlose", "pwin"}
+                                             << QList<int>{1, 2, 2, 1};
+    // One that saw both before it moved answers the newest; the older one is never answered.
+    QTest::newRow("the newest answered") << 0 << Codes{"rock", "paper"} << Codes{"rlose", "pwin"} << QList<int>{2, 1};
+    // The player sent its code before it read the question: it counted that round.
+    QTest::newRow("a code ahead of the new game") << 0 << Codes{"rock", "newgame"} << Codes{"pwin"} << QList<int>{1, 2};
+    // The move may have reached the player after it answered Yes: it still counts it.
+    QTest::newRow("a code after the Yes") << 0 << Codes{"rock", "newgame"} << Codes{"newYes", "pwin"}
+                                          << QList<int>{1, 2};
     QTest::newRow("new game, then a move") << 0 << Codes{"newgame", "scissors"} << Codes{"stie"} << QList<int>{3, 3};
 }
 
@@ -1552,6 +1634,139 @@ void tst_connpanel::randomBytesChangeNothing()
     QCOMPARE(panel.wsTic.State(), Winsock::sckConnected);
     QVERIFY(raw.deliver("$$cmd$$paper"));
     QCOMPARE(panel.newMyZVN, 2);
+}
+
+void tst_connpanel::lyingPlayerCountsNothing()
+{
+    // Our host against a modified player: it greets a hundred times, answers a promise
+    // honestly once, then changes its move after the reveal, repeats itself, and sends a
+    // result code of its own.
+    Side host;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, host.listen());
+    FramedPeer liar{socket};
+    QVERIFY(liar.greet(100));
+    QTRY_COMPARE(host.panel.match.protocol(), net::Protocol::Framed);
+    net::Match& match = host.panel.match;
+    FakeTable& table = host.table;
+
+    QVERIFY(!match.moveMade(1));
+    auto promise = liar.next();
+    QVERIFY(promise && promise->first == 5 && promise->second.size() == 36);
+    const QByteArray number = promise->second.left(4);
+    liar.send(FramedPeer::frame(6, number + char(3)));
+    auto reveal = liar.next();
+    QVERIFY(reveal && reveal->first == 7 && reveal->second.size() == 37);
+    QCOMPARE(reveal->second.left(4), number);
+    QCOMPARE(reveal->second[4], char(1));
+    // The host kept its promise: its reveal makes the digest it sent first.
+    QCOMPARE(FramedPeer::digest(1, reveal->second.mid(5)), promise->second.mid(4));
+    QTRY_COMPARE(table.picks.size(), 1);
+    QCOMPARE(table.picks.first(), (QPair<qint16, qint16>(1, 3)));
+
+    liar.send(FramedPeer::frame(6, number + char(1)));
+    liar.send(FramedPeer::frame(6, number + char(3)));
+    liar.send(FramedPeer::frame(9, "slose"));
+    liar.send(FramedPeer::frame(7, number + char(2) + QByteArray(32, 'n')));
+    QTRY_COMPARE(linesSaying(host.panel.txtIncoming, kBroken), 1);
+    QTest::qWait(50);
+    QCOMPARE(linesSaying(host.panel.txtIncoming, kBroken), 1);
+    QCOMPARE(table.picks.size(), 1);
+    QCOMPARE(liar.heard + socket.readAll(), QByteArray());
+
+    // Still usable: chat both ways and another round.
+    liar.send(FramedPeer::frame(1, QStringLiteral("これは本当です").toUtf8()));
+    QTRY_VERIFY(host.panel.txtIncoming->toPlainText().endsWith(QStringLiteral("[Player] これは本当です\n")));
+    host.sendText(QStringLiteral("مرحبا"));
+    auto chat = liar.next();
+    QVERIFY(chat && chat->first == 1);
+    QCOMPARE(QString::fromUtf8(chat->second), QStringLiteral("مرحبا"));
+    QVERIFY(!match.moveMade(2));
+    promise = liar.next();
+    QVERIFY(promise && promise->first == 5);
+    liar.send(FramedPeer::frame(6, promise->second.left(4) + char(2)));
+    QTRY_COMPARE(table.picks.size(), 2);
+    QCOMPARE(table.picks.last(), (QPair<qint16, qint16>(2, 2)));
+}
+
+void tst_connpanel::lyingHostCountsNothing()
+{
+    // Our player against a modified host whose reveal does not make the digest it promised.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    Side player;
+    player.connectTo(server.serverPort());
+    QTRY_VERIFY(server.hasPendingConnections());
+    std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+    FramedPeer liar{*socket};
+    QVERIFY(liar.greet());
+    net::Match& match = player.panel.match;
+    QTRY_COMPARE(match.protocol(), net::Protocol::Framed);
+    FakeTable& table = player.table;
+    table.scripted.answers.push_back(ui::Answer::Yes);
+    liar.send(FramedPeer::frame(2));
+    auto yes = liar.next();
+    QVERIFY(yes && yes->first == 3);
+
+    const QByteArray nonce(32, 'k');
+    liar.send(FramedPeer::frame(5, FramedPeer::round(1) + FramedPeer::digest(1, nonce)));
+    QTRY_COMPARE(table.enabledButtons(), QList<bool>(3, true));
+    QCOMPARE(table.label2, QStringLiteral("It is now your turn..."));
+    QVERIFY(!match.moveMade(2));
+    auto move = liar.next();
+    QVERIFY(move && move->first == 6);
+    QCOMPARE(move->second, FramedPeer::round(1) + char(2));
+    // Rock was promised; scissors is revealed, which would beat paper.
+    liar.send(FramedPeer::frame(7, FramedPeer::round(1) + char(3) + nonce));
+    QTRY_COMPARE(linesSaying(player.panel.txtIncoming, kBroken), 1);
+    QVERIFY(table.picks.isEmpty());
+    QCOMPARE(table.enabledButtons(), QList<bool>(3, false));
+    // The same lie again, and the honest reveal too late: told once, nothing counted.
+    liar.send(FramedPeer::frame(7, FramedPeer::round(1) + char(3) + nonce));
+    liar.send(FramedPeer::frame(7, FramedPeer::round(1) + char(1) + nonce));
+    QTest::qWait(50);
+    QCOMPARE(linesSaying(player.panel.txtIncoming, kBroken), 1);
+    QVERIFY(table.picks.isEmpty());
+
+    // The round is played again, honestly this time.
+    const QByteArray second(32, 'z');
+    liar.send(FramedPeer::frame(5, FramedPeer::round(2) + FramedPeer::digest(1, second)));
+    QTRY_COMPARE(table.enabledButtons(), QList<bool>(3, true));
+    QVERIFY(!match.moveMade(2));
+    move = liar.next();
+    QVERIFY(move && move->second == FramedPeer::round(2) + char(2));
+    liar.send(FramedPeer::frame(7, FramedPeer::round(2) + char(1) + second));
+    QTRY_COMPARE(table.picks.size(), 1);
+    QCOMPARE(table.picks.first(), (QPair<qint16, qint16>(2, 1)));
+    QCOMPARE(linesSaying(player.panel.txtIncoming, kBroken), 1);
+}
+
+void tst_connpanel::oversizedFrameIsRefused()
+{
+    Side host;
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, host.listen());
+    FramedPeer peer{socket};
+    QVERIFY(peer.greet());
+    QTRY_COMPARE(host.panel.match.protocol(), net::Protocol::Framed);
+    // One byte past the limit, then a line that fits: the first is refused with a line that
+    // says so, the second shown.
+    peer.send(FramedPeer::frame(1, QByteArray(256 * 1024, 'a')));
+    peer.send(FramedPeer::frame(1, QByteArray(256 * 1024 - 1, 'b')));
+    peer.send(FramedPeer::frame(1, "after"));
+    QTRY_VERIFY(host.panel.txtIncoming->toPlainText().endsWith(QStringLiteral("[Player] after\n")));
+    const QString shown = host.panel.txtIncoming->toPlainText();
+    QCOMPARE(shown.count(QStringLiteral("The other player sent a message too long to show; it was refused.")), 1);
+    QVERIFY(!shown.contains(QStringLiteral("aaaa")));
+    QVERIFY(shown.contains(QStringLiteral("bbbb")));
+    // Our own text past the limit is not sent, and the user is told.
+    host.panel.txtOutgoing->setPlainText(QString(256 * 1024, u'c'));
+    host.click(host.panel.cmdSend);
+    QVERIFY(host.panel.txtIncoming->toPlainText().endsWith(
+        QStringLiteral("Your text is too long to send; it was not sent.\n")));
+    QCOMPARE(host.panel.txtOutgoing->toPlainText().size(), 256 * 1024);
+    QTest::qWait(50);
+    QCOMPARE(socket.readAll(), QByteArray());
 }
 
 QTEST_MAIN(tst_connpanel)

@@ -26,6 +26,8 @@ private slots:
     void cleanup();
     void whyItFailed_data();
     void whyItFailed();
+    void protocolShown_data();
+    void protocolShown();
     void noNetworkLibrary();
     void pastedHostForms_data();
     void pastedHostForms();
@@ -34,6 +36,7 @@ private slots:
     void cutMidRoundSaysSoOnTheTable_data();
     void cutMidRoundSaysSoOnTheTable();
     void ownCloseWritesNoLine();
+    void peerTextCannotWriteTheLine_data();
     void peerTextCannotWriteTheLine();
     void announcementFollowsListening_data();
     void announcementFollowsListening();
@@ -152,14 +155,57 @@ void tst_linkstate::whyItFailed()
     QTRY_COMPARE(panel.txtState->toolTip(), why);
     QCOMPARE(panel.txtState->accessibleDescription(), why);
 
-    // The next attempt starts without a reason; one that succeeds leaves none.
+    // The next attempt starts without a reason; one that succeeds leaves none, and tells the
+    // protocol spoken instead.
     const quint16 port = listen();
     panel.txtName->setText(QStringLiteral("127.0.0.1"));
     panel.txtPort->setText(QString::number(port));
     click(panel.cmdConnect);
     QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Connected"));
-    QCOMPARE(panel.txtState->toolTip(), QString());
-    QCOMPARE(panel.txtState->accessibleDescription(), QString());
+    QVERIFY(panel.txtState->toolTip() != why);
+    QTRY_VERIFY(panel.txtState->toolTip().contains(u'2'));
+}
+
+void tst_linkstate::protocolShown_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("playerGreets");
+    QTest::addColumn<QString>("shown");
+    const QString plain[] = {
+        QStringLiteral("Protocol 1: the other copy speaks as older copies do."),
+        QStringLiteral("Protocolo 1: la otra copia habla como las copias antiguas."),
+        QStringLiteral("Protocole 1 : l'autre copie parle comme les anciennes copies."),
+        QStringLiteral("Protokoll 1: Die andere Kopie spricht wie ältere Kopien."),
+    };
+    const QString framed[] = {
+        QStringLiteral("Protocol 2: whole messages, chat in any script, fair rounds."),
+        QStringLiteral("Protocolo 2: mensajes completos, chat en cualquier escritura, rondas justas."),
+        QStringLiteral("Protocole 2 : messages entiers, discussion dans toute écriture, manches loyales."),
+        QStringLiteral("Protokoll 2: ganze Nachrichten, Chat in jeder Schrift, faire Runden."),
+    };
+    const char* codes[] = {"ENG", "ESP", "FRA", "DEU"};
+    for (int i = 0; i < 4; ++i) {
+        QTest::addRow("%s older player", codes[i]) << QString::fromLatin1(codes[i]) << false << plain[i];
+        QTest::addRow("%s both greet", codes[i]) << QString::fromLatin1(codes[i]) << true << framed[i];
+    }
+}
+
+void tst_linkstate::protocolShown()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, playerGreets);
+    QFETCH(QString, shown);
+    start(language);
+    hostPanel().match.setWaits(100, 60000);
+    playerPanel().match.setGreets(playerGreets);
+    QCOMPARE(hostPanel().txtState->toolTip(), QString());
+    connectBoth();
+    // Told only once it is settled, in the state box's tooltip and to a screen reader.
+    QTRY_COMPARE(hostPanel().txtState->toolTip(), shown);
+    QCOMPARE(hostPanel().txtState->accessibleDescription(), shown);
+    QTRY_COMPARE(playerPanel().txtState->toolTip(), shown);
+    click(hostPanel().cmdClose);
+    QTRY_COMPARE(hostPanel().txtState->toolTip(), QString());
 }
 
 void tst_linkstate::noNetworkLibrary()
@@ -315,21 +361,36 @@ void tst_linkstate::ownCloseWritesNoLine()
     QCOMPARE(playerPanel().txtIncoming->toPlainText(), QString());
 }
 
+void tst_linkstate::peerTextCannotWriteTheLine_data()
+{
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("older player") << false;
+    QTest::newRow("both greet") << true;
+}
+
 void tst_linkstate::peerTextCannotWriteTheLine()
 {
-    // The line's first character is one that no byte on the wire turns into.
+    QFETCH(bool, framed);
+    // The line's first character is one that no byte of the plain protocol turns into.
     QByteArray everyByte(256, '\0');
     for (int i = 0; i < 256; ++i)
         everyByte[i] = char(i);
     QVERIFY(!net::fromWire(everyByte).contains(QChar(0x25CF)));
 
     start();
+    hostPanel().match.setWaits(100, 60000);
+    playerPanel().match.setGreets(framed);
     connectBoth();
+    QTRY_COMPARE(hostPanel().match.protocol(), framed ? net::Protocol::Framed : net::Protocol::Plain);
     const QString forged = QStringLiteral("\r\n\u25CF The other player has left the game.\r\n");
     hostPanel().txtOutgoing->setPlainText(forged);
     click(hostPanel().cmdSend);
     QTRY_VERIFY(playerPanel().txtIncoming->toPlainText().contains(QStringLiteral("[Player]")));
-    QVERIFY(!playerPanel().txtIncoming->toPlainText().contains(QChar(0x25CF)));
+    // In frames the character itself arrives, but only inside a line the peer's tag or the
+    // continuation indent starts.
+    for (const QString& line : playerPanel().txtIncoming->toPlainText().split(u'\n'))
+        QVERIFY2(!line.startsWith(QChar(0x25CF)), qPrintable(line));
+    QCOMPARE(playerPanel().txtIncoming->toPlainText().contains(QChar(0x25CF)), framed);
 }
 
 void tst_linkstate::announcementFollowsListening_data()

@@ -2,6 +2,7 @@
 #include "lang/Settings.h"
 #include "lang/frmNewOptions.h"
 #include "net/frmConnPanel.h"
+#include "support/Greeting.h"
 #include "support/TestSupport.h"
 #include "support/TwoWindows.h"
 #include "ui/Controls.h"
@@ -44,6 +45,7 @@ ui::OptionButton* moveButton(frmMain& w, int move)
 class tst_twoplayer : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
 
@@ -64,6 +66,7 @@ private slots:
     void onePlayerOnlySetting();
     void optionsCloseRecaptionsThePanel();
     void leavingTwoPlayersEndsTheConnection();
+    void leavingMidRoundCountsNothing();
     void shutdownClosesTheSocket();
 
 private:
@@ -76,6 +79,14 @@ private:
     // The host's New Game, answered Yes by the player.
     void newGame();
     void playRound(int hostMove, int playerMove);
+    // The global row: both copies greet and speak in frames, or the player is an older copy.
+    static bool framed()
+    {
+        QFETCH_GLOBAL(bool, framed);
+        return framed;
+    }
+    // A raw socket is an older copy: it hears the host's greeting and answers none.
+    void olderPeerHeard(QTcpSocket& peer);
 
     std::unique_ptr<testing::TempEnvironment> env_;
     std::unique_ptr<testing::MainWindowFixture> host_;
@@ -83,7 +94,20 @@ private:
     quint16 port_ = 0;
 };
 
+void tst_twoplayer::initTestCase_data()
+{
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("older player") << false;
+    QTest::newRow("both greet") << true;
+}
+
 void tst_twoplayer::init() { testing::resetTwoWindows(env_, host_, player_); }
+
+void tst_twoplayer::olderPeerHeard(QTcpSocket& peer)
+{
+    QVERIFY(testing::readGreeting(peer));
+    QTRY_COMPARE(host().connectionPanel().match.protocol(), net::Protocol::Plain);
+}
 
 void tst_twoplayer::cleanup() { testing::clearTwoWindows(host_, player_); }
 
@@ -101,6 +125,9 @@ void tst_twoplayer::connect()
     frmConnPanel& hostPanel = host().connectionPanel();
     frmConnPanel& playerPanel = player().connectionPanel();
     QVERIFY(hostPanel.isVisible());
+    for (frmConnPanel* panel : {&hostPanel, &playerPanel})
+        panel->match.setWaits(200, 60000);
+    playerPanel.match.setGreets(framed());
     port_ = freePort();
     hostPanel.txtPort->setText(QString::number(port_));
     QTest::mouseClick(hostPanel.cmdConnect, Qt::LeftButton);
@@ -116,6 +143,9 @@ void tst_twoplayer::connect()
     QTRY_COMPARE(hostPanel.txtState->text(), QStringLiteral("Connected"));
     QVERIFY(hostPanel.cmdSend->isEnabled());
     QVERIFY(playerPanel.cmdSend->isEnabled());
+    const net::Protocol spoken = framed() ? net::Protocol::Framed : net::Protocol::Plain;
+    QTRY_COMPARE(hostPanel.match.protocol(), spoken);
+    QTRY_COMPARE(playerPanel.match.protocol(), spoken);
 }
 
 void tst_twoplayer::newGame()
@@ -136,11 +166,15 @@ void tst_twoplayer::playRound(int hostMove, int playerMove)
     // The player's table was cleared by its Yes, so the turn line shows the move arrived.
     QTRY_COMPARE(player().Label2->text(), kYourTurn);
     QCOMPARE(player().Command2->text(), QStringLiteral("Go..."));
-    QCOMPARE(player().connectionPanel().newMyZVN, qint16(hostMove));
+    if (!framed())
+        QCOMPARE(player().connectionPanel().newMyZVN, qint16(hostMove));
     QVERIFY(player().Option1->isEnabled() && player().Option2->isEnabled() && player().Option3->isEnabled());
     const int hostGames = host().Label14->text().toInt();
     QTest::mouseClick(moveButton(player(), playerMove), Qt::LeftButton);
     QTRY_COMPARE(host().Label14->text().toInt(), hostGames + 1);
+    // In frames the player learns the host's move only from its reveal.
+    QTRY_COMPARE(player().Label14->text().toInt(), hostGames + 1);
+    QCOMPARE(player().connectionPanel().newMyZVN, qint16(hostMove));
 }
 
 void tst_twoplayer::connectAndChat()
@@ -196,6 +230,8 @@ void tst_twoplayer::wholeGames_data()
     QTest::newRow("tie on scissors") << 3 << 3 << "stie" << QList<int>{0, 0, 1};
     QTest::newRow("host scissors, player paper") << 3 << 2 << "plose" << QList<int>{1, 0, 0};
     QTest::newRow("host paper, player scissors") << 2 << 3 << "swin" << QList<int>{0, 1, 0};
+    QTest::newRow("host paper, player rock") << 2 << 1 << "rlose" << QList<int>{1, 0, 0};
+    QTest::newRow("host scissors, player rock") << 3 << 1 << "rwin" << QList<int>{0, 1, 0};
 }
 
 void tst_twoplayer::wholeGames()
@@ -274,7 +310,8 @@ void tst_twoplayer::newGameWhileWaitingStartsAgain()
     QVERIFY(!host().Picture5->isVisible());
     QCOMPARE(host().Label1->text(), QString());
     QVERIFY(!player().Option1->isEnabled());
-    QCOMPARE(player().connectionPanel().newMyZVN, qint16(2));
+    if (!framed())
+        QCOMPARE(player().connectionPanel().newMyZVN, qint16(2));
     playRound(3, 1);
     QCOMPARE(host().loss_amt, qint16(1));
     QCOMPARE(host().paps_amt, qint16(1));
@@ -283,6 +320,8 @@ void tst_twoplayer::newGameWhileWaitingStartsAgain()
 
 void tst_twoplayer::playersNewGameSendsNothing()
 {
+    if (framed())
+        QSKIP("a raw peer is an older copy");
     start();
     QTcpServer peer;
     QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
@@ -295,6 +334,7 @@ void tst_twoplayer::playersNewGameSendsNothing()
     QTRY_VERIFY(peer.hasPendingConnections());
     QTcpSocket* socket = peer.nextPendingConnection();
     QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Connected"));
+    QVERIFY(testing::readGreeting(*socket));
     QVERIFY(player().Command2->isEnabled());
     QTest::mouseClick(player().Command2, Qt::LeftButton);
     QTest::qWait(50);
@@ -303,14 +343,18 @@ void tst_twoplayer::playersNewGameSendsNothing()
 
 void tst_twoplayer::floodedResultCodesCountNothing()
 {
+    if (framed())
+        QSKIP("a raw peer is an older copy");
     start();
     enterTwoPlayers(host());
     frmConnPanel& panel = host().connectionPanel();
+    panel.match.setWaits(50, 60000);
     panel.txtPort->setText(QStringLiteral("0"));
     QTest::mouseClick(panel.cmdConnect, Qt::LeftButton);
     QTcpSocket peer;
     peer.connectToHost(QHostAddress::LocalHost, quint16(panel.wsTic.LocalPort));
     QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Connected"));
+    olderPeerHeard(peer);
     auto counters = [this] {
         frmMain& w = host();
         QList<int> values{w.wins_amt, w.loss_amt, w.tie_amt, w.Label14->text().toInt()};
@@ -379,11 +423,14 @@ void tst_twoplayer::bytesOnTheWire_data()
 
 void tst_twoplayer::bytesOnTheWire()
 {
+    if (framed())
+        QSKIP("a raw peer is an older copy");
     QFETCH(QString, action);
     QFETCH(QByteArray, bytes);
     start();
     enterTwoPlayers(host());
     frmConnPanel& panel = host().connectionPanel();
+    panel.match.setWaits(50, 60000);
     const quint16 port = freePort();
     panel.txtPort->setText(QString::number(port));
     QTest::mouseClick(panel.cmdConnect, Qt::LeftButton);
@@ -391,6 +438,7 @@ void tst_twoplayer::bytesOnTheWire()
     peer.connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(peer.waitForConnected(5000));
     QTRY_COMPARE(panel.txtState->text(), QStringLiteral("Connected"));
+    olderPeerHeard(peer);
 
     if (action == QLatin1String("newgame")) {
         QTest::mouseClick(host().Command2, Qt::LeftButton);
@@ -580,6 +628,21 @@ void tst_twoplayer::leavingTwoPlayersEndsTheConnection()
     QTRY_COMPARE(host().connectionPanel().txtState->text() == QLatin1String("Connected"), false);
     QTRY_COMPARE(player().connectionPanel().txtState->text(), QStringLiteral("Closed"));
     QVERIFY(!host().connectionPanel().cmdSend->isEnabled());
+}
+
+void tst_twoplayer::leavingMidRoundCountsNothing()
+{
+    connect();
+    newGame();
+    QTest::mouseClick(host().Option1, Qt::LeftButton);
+    QTRY_COMPARE(player().Command2->text(), QStringLiteral("Go..."));
+    // The player leaves before it moves: neither table counts the round.
+    player().mnuView1p->trigger();
+    QTRY_VERIFY(host().connectionPanel().txtState->text() != QLatin1String("Connected"));
+    QTest::qWait(50);
+    QCOMPARE(host().Label14->text(), QStringLiteral("0"));
+    QCOMPARE(player().Label14->text(), QStringLiteral("0"));
+    QCOMPARE(host().Command2->text(), QStringLiteral("Wait..."));
 }
 
 void tst_twoplayer::shutdownClosesTheSocket()

@@ -181,7 +181,8 @@ void TcpEndpoint::socketStateChanged(QAbstractSocket::SocketState socketState)
         break;
     case QAbstractSocket::ConnectedState:
         connectTimeout_.stop();
-        // Each SendData leaves as a segment of its own: the peer takes one arrival as one message.
+        // A message leaves at once instead of waiting to join the next one; the peer may still
+        // read several in one arrival (see SendQueue).
         connection_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         noticeDeadLink(connection_->socketDescriptor());
         setState(sckConnected);
