@@ -1,5 +1,7 @@
 #include "ui/Accessible.h"
 
+#include "ui/AccessibleLineEdit.h"
+
 #include "ui/Controls.h"
 #include "ui/Picture.h"
 #include "ui/StatusBar.h"
@@ -10,6 +12,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStackedWidget>
@@ -335,6 +338,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new GroupInterface(widget);
     if (auto* view = qobject_cast<QTextEdit*>(widget); view && widget->property(kDocument).isValid())
         return new DocumentInterface(view);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return lineEditInterface(edit);
     // The pages of a tab widget are what its tab row shows: not a "layered pane" a reader
     // names on the way into every page.
     if (qobject_cast<QStackedWidget*>(widget) && qobject_cast<QTabWidget*>(widget->parentWidget()))

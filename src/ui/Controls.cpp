@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -27,8 +28,17 @@ OptionButton::OptionButton(const QString& objectName, const QString& caption, QW
 {
     setObjectName(objectName);
     connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on)
-            emit Click();
+        if (!on)
+            return;
+        // Qt tells an assistive tool of the change only once the toggle's reactions are done.
+        // A reaction that unselects the option again (a round that resets its moves) would
+        // leave the tool told twice of "not selected" and never of the choice: it is told
+        // now, while the option shows it.
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent change(this, checked);
+        QAccessible::updateAccessibility(&change);
+        emit Click();
     });
 }
 

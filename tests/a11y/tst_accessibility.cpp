@@ -55,6 +55,9 @@ QList<int> g_caretMoves;
 // Each object given the focus.
 QList<QPointer<QObject>> g_focused;
 
+// Each "checked" change told of, with the object's name and its state as read when told.
+QStringList g_checkedChanges;
+
 // The program's windows as a tool that keeps the tree learns of them: told a window joined
 // (with the index the application gives it then) or left, in order.
 struct TreeChange {
@@ -68,6 +71,14 @@ void recordUpdate(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::Focus) {
         g_focused.append(event->object());
+        return;
+    }
+    if (event->type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().checked) {
+        QAccessibleInterface* iface = event->accessibleInterface();
+        g_checkedChanges.append(event->object()->objectName() +
+                                (iface && iface->state().checked ? QStringLiteral(" selected")
+                                                                 : QStringLiteral(" not selected")));
         return;
     }
     if (event->type() == QAccessible::ObjectCreated || event->type() == QAccessible::ObjectDestroyed) {
@@ -193,6 +204,10 @@ private slots:
     void arrivingMoveIsAnnounced();
     void turnAnsweredAtOnceIsStillHeard();
     void accessKeyChoiceIsReadSelected();
+    void panelFieldsReadWhole_data();
+    void panelFieldsReadWhole();
+    void chosenMoveIsToldSelectedThenReset_data();
+    void chosenMoveIsToldSelectedThenReset();
     void optionsGroupsNameTheirOptions();
     void arrowsGoThroughAllFourLanguages();
     void answeredQuestionGivesTheFocusBack();
@@ -869,6 +884,94 @@ QStringList focusedAsRead()
                     (iface->state().checked ? QStringLiteral(" selected") : QStringLiteral(" not selected")));
     }
     return read;
+}
+
+// Orca builds the line it speaks from the field's text-attribute runs: with Qt's own empty run
+// at each offset it dropped the last character ("Closed" read "Close selected"). The runs
+// cover the whole text, and the text they cover is the field's.
+void tst_accessibility::panelFieldsReadWhole_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("tabbedTo");
+    for (const char* field : {"txtState", "txtName", "txtIPAddress", "txtPort"}) {
+        QTest::newRow(field) << QString::fromLatin1(field) << false;
+        QTest::newRow((QByteArray(field) + " reached by Tab, all selected").constData())
+            << QString::fromLatin1(field) << true;
+    }
+}
+
+void tst_accessibility::panelFieldsReadWhole()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, tabbedTo);
+    frmMain& window = start(QStringLiteral("ENG"));
+    window.mnuView2p->trigger();
+    frmConnPanel& panel = window.connectionPanel();
+    auto* edit = panel.findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    if (edit->text().isEmpty())
+        edit->setText(QStringLiteral("Closed"));
+    if (tabbedTo)
+        edit->selectAll();
+    QAccessibleTextInterface* text = accessibleOf(edit)->textInterface();
+    QVERIFY(text);
+    const QString shown = edit->text();
+    QCOMPARE(text->characterCount(), int(shown.size()));
+    QCOMPARE(text->text(0, text->characterCount()), shown);
+    QString read;
+    for (int offset = 0; offset < text->characterCount();) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        QVERIFY2(start <= offset && offset < end,
+                 qPrintable(QStringLiteral("run %1-%2 at %3").arg(start).arg(end).arg(offset)));
+        read += text->text(offset, end);
+        offset = end;
+    }
+    QCOMPARE(read, shown);
+    int start = 0;
+    int end = 0;
+    if (tabbedTo) {
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(text->text(start, end), shown);
+    } else {
+        QCOMPARE(text->selectionCount(), 0);
+    }
+}
+
+// The round resets its moves before Qt tells of the choice: a reader told only afterwards
+// heard the move just chosen as "not selected" twice. It is told of the choice while the move
+// shows it, then of the reset, and what the move reports at the end is what the window shows.
+void tst_accessibility::chosenMoveIsToldSelectedThenReset_data()
+{
+    QTest::addColumn<bool>("twoPlayer");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("one player, reset by the round")
+        << false << QStringList{QStringLiteral("Option1 selected"), QStringLiteral("Option1 not selected")};
+    // The host's move stays chosen until the player's answer comes back.
+    QTest::newRow("two players, host waits") << true << QStringList{QStringLiteral("Option1 selected")};
+}
+
+void tst_accessibility::chosenMoveIsToldSelectedThenReset()
+{
+    QFETCH(bool, twoPlayer);
+    QFETCH(QStringList, told);
+    frmMain& window = start(QStringLiteral("ENG"), {drawing(game::kScissors)});
+    if (twoPlayer) {
+        window.mnuView2p->trigger();
+        window.connectionPanel().GameCmd(QStringLiteral("newyes"));
+    }
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.Option1->setFocus();
+    g_checkedChanges.clear();
+    QTest::keyClick(window.Option1, Qt::Key_Space);
+    QVERIFY(!g_checkedChanges.isEmpty());
+    // Told in order, each change once, however often Qt repeats the last.
+    g_checkedChanges.removeDuplicates();
+    QCOMPARE(g_checkedChanges, told);
+    QCOMPARE(accessibleOf(window.Option1)->state().checked, window.Option1->isChecked());
 }
 
 // A reader asks for the state as the focus arrives: an option chosen by its access key must
