@@ -61,7 +61,7 @@ frmMain::frmMain(Services services)
     ui::followFrame(this, [this] { applyDesignSize(); });
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain() { delete movesTakeFocusBack_; }
 
 void frmMain::wireControls()
 {

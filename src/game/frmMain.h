@@ -219,6 +219,9 @@ private:
     void returnFocusToMoves();
 
     Services services_;
+    // Watches the move buttons for the window; it goes first when the window does, since the
+    // windows it owns can still change those buttons as the widget tree is taken down.
+    QPointer<QObject> movesTakeFocusBack_;
     std::unique_ptr<DocumentSide> documentSide_;
     std::unique_ptr<ClearDialogSide> clearDialogSide_;
     std::unique_ptr<OptionsSide> optionsSide_;

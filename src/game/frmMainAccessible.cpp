@@ -106,7 +106,11 @@ private:
 
 }  // namespace
 
-void frmMain::returnFocusToMoves() { Option1->installEventFilter(new MovesTakeFocusBack(*this, Option1)); }
+void frmMain::returnFocusToMoves()
+{
+    movesTakeFocusBack_ = new MovesTakeFocusBack(*this, Option1);
+    Option1->installEventFilter(movesTakeFocusBack_);
+}
 
 void frmMain::applyAccessibleLanguage()
 {
