@@ -21,7 +21,7 @@ if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
         [ -e "$file" ] && printf '%s\0' "$file"
     done | tar --null -T - -cf - | tar -xf - -C "$source"
 else
-    tar --exclude='./build*' --exclude=./obj-* -cf - . | tar -xf - -C "$source"
+    tar --exclude='./build*' --exclude=./obj-* --exclude=__pycache__ -cf - . | tar -xf - -C "$source"
 fi
 # A tree checked out under another umask has other modes: the copy's are the usual ones.
 chmod -R u+rw,go=rX "$source"
