@@ -907,7 +907,8 @@ void tst_mainwindow::unreadableHelpSaysSo()
     const QString helpFile = QDir(folder.path()).filePath(QStringLiteral("zvn.chm"));
     QFile damaged(helpFile);
     QVERIFY(damaged.open(QIODevice::WriteOnly));
-    damaged.write(QByteArray("ITSF\x03\0\0\0 and nothing a help file holds", 40));
+    static const char bytes[] = "ITSF\x03\0\0\0 and nothing a help file holds";
+    damaged.write(bytes, sizeof bytes - 1);
     damaged.close();
     if (help::HelpViewerWindow* open = help::qtViewer().window())
         open->close();
