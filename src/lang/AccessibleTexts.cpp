@@ -57,19 +57,6 @@ constexpr AccessibleSentences kGermanSentences{
     .moreLines = "%1 weitere Zeilen",
 };
 
-template <typename Texts>
-const Texts& inLanguage(Language language, const Texts& english, const Texts& spanish, const Texts& french,
-                        const Texts& german)
-{
-    switch (language) {
-    case Language::ESP: return spanish;
-    case Language::FRA: return french;
-    case Language::DEU: return german;
-    case Language::ENG: break;
-    }
-    return english;
-}
-
 }  // namespace
 
 const AccessibleColumn& accessibleColumn(Language language)

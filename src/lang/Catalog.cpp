@@ -321,13 +321,7 @@ constexpr std::array<Notices, 4> kNotices{{
 
 const MatchTexts& matchTexts(Language language)
 {
-    switch (language) {
-    case Language::ESP: return kMatchSpanish;
-    case Language::FRA: return kMatchFrench;
-    case Language::DEU: return kMatchGerman;
-    case Language::ENG: break;
-    }
-    return kMatchEnglish;
+    return inLanguage(language, kMatchEnglish, kMatchSpanish, kMatchFrench, kMatchGerman);
 }
 
 std::optional<Language> languageFromCode(const QString& code)
@@ -345,13 +339,7 @@ std::optional<Language> languageFromCode(const QString& code)
 
 const Column& column(Language language)
 {
-    switch (language) {
-    case Language::ESP: return kSpanish;
-    case Language::FRA: return kFrench;
-    case Language::DEU: return kGerman;
-    case Language::ENG: break;
-    }
-    return kEnglish;
+    return inLanguage(language, kEnglish, kSpanish, kFrench, kGerman);
 }
 
 namespace {
@@ -400,13 +388,7 @@ constexpr InviteColumn kInviteGerman{
 
 const InviteColumn& inviteColumn(Language language)
 {
-    switch (language) {
-    case Language::ESP: return kInviteSpanish;
-    case Language::FRA: return kInviteFrench;
-    case Language::DEU: return kInviteGerman;
-    case Language::ENG: break;
-    }
-    return kInviteEnglish;
+    return inLanguage(language, kInviteEnglish, kInviteSpanish, kInviteFrench, kInviteGerman);
 }
 
 const Notices& notices(Language language) { return kNotices[size_t(language)]; }

@@ -89,6 +89,20 @@ struct Column {
     const char* clrCommand2;
 };
 
+// One of a text table's four languages; English for anything else.
+template <typename Texts>
+const Texts& inLanguage(Language language, const Texts& english, const Texts& spanish, const Texts& french,
+                        const Texts& german)
+{
+    switch (language) {
+    case Language::ESP: return spanish;
+    case Language::FRA: return french;
+    case Language::DEU: return german;
+    case Language::ENG: break;
+    }
+    return english;
+}
+
 const Column& column(Language language);
 
 // The connection panel's line that tells the host where a friend connects, or why nothing
