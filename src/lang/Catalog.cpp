@@ -261,6 +261,7 @@ constexpr MatchTexts kMatchEnglish{
     .tooLong = "The other player sent a message too long to show; it was refused.",
     .notSent = "Your text is too long to send; it was not sent.",
     .notYourTurn = "Wait for the host's move.",
+    .outOfStep = "The other player's program sent something that cannot be read; the connection was closed.",
 };
 constexpr MatchTexts kMatchSpanish{
     .protocolPlain = "Protocolo 1: la otra copia habla como las copias antiguas.",
@@ -270,6 +271,7 @@ constexpr MatchTexts kMatchSpanish{
     .tooLong = "El otro jugador envió un mensaje demasiado largo para mostrarlo; se rechazó.",
     .notSent = "Su texto es demasiado largo para enviarlo; no se envió.",
     .notYourTurn = "Espere la jugada del anfitrión.",
+    .outOfStep = "El programa del otro jugador envió algo que no se puede leer; se cerró la conexión.",
 };
 constexpr MatchTexts kMatchFrench{
     .protocolPlain = "Protocole 1 : l'autre copie parle comme les anciennes copies.",
@@ -279,6 +281,7 @@ constexpr MatchTexts kMatchFrench{
     .tooLong = "L'autre joueur a envoyé un message trop long pour être affiché ; il a été refusé.",
     .notSent = "Votre texte est trop long pour être envoyé ; il n'a pas été envoyé.",
     .notYourTurn = "Attendez le coup de l'hôte.",
+    .outOfStep = "Le programme de l'autre joueur a envoyé quelque chose d'illisible ; la connexion a été fermée.",
 };
 constexpr MatchTexts kMatchGerman{
     .protocolPlain = "Protokoll 1: Die andere Kopie spricht wie ältere Kopien.",
@@ -288,6 +291,7 @@ constexpr MatchTexts kMatchGerman{
     .tooLong = "Der andere Spieler hat eine zu lange Nachricht geschickt; sie wurde abgelehnt.",
     .notSent = "Ihr Text ist zu lang zum Senden; er wurde nicht gesendet.",
     .notYourTurn = "Warten Sie auf den Zug des Hosts.",
+    .outOfStep = "Das Programm des anderen Spielers hat etwas Unlesbares gesendet; die Verbindung wurde geschlossen.",
 };
 
 constexpr std::array<Notices, 4> kNotices{{

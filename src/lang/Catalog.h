@@ -143,6 +143,8 @@ struct MatchTexts {
     const char* tooLong;
     const char* notSent;
     const char* notYourTurn;
+    // The other side's frames cannot be read any further: the connection has been ended.
+    const char* outOfStep;
 };
 
 const MatchTexts& matchTexts(Language language);

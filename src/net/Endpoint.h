@@ -74,12 +74,20 @@ public:
     virtual QString localHostName() const = 0;
     // Set when a listen or connect fails, cleared when the next one starts.
     virtual Failure failure() const = 0;
+    // The connection's two ends now speak in frames, each message carrying its own length, and
+    // hear from each other every few seconds. Messages are written the moment they are sent,
+    // and the system's own limits on a silent peer are loosened to a backstop far longer than
+    // the owner's, so that a slow but live link is not cut: the owner ends the connection of a
+    // peer that has gone quiet (dropLink). Until the connection ends.
+    virtual void speakFrames() = 0;
+    // Ends the connection as the network would: sckError, not this side's Close.
+    virtual void dropLink() = 0;
 };
 
 // The library's one entry point, by this name. The endpoint's objects sit below parent, which
 // must outlive it. It gives nothing when the library was built for another version of these
 // interfaces.
-constexpr int kEndpointInterfaceVersion = 2;
+constexpr int kEndpointInterfaceVersion = 3;
 constexpr const char kEndpointFactoryName[] = "zorvane_make_endpoint";
 using EndpointFactory = Endpoint* (*)(int interfaceVersion, EndpointEvents* events, QObject* parent);
 

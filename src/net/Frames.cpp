@@ -53,6 +53,7 @@ QByteArray encodeMessage(const Message& message)
     case MessageKind::NewGame:
     case MessageKind::NewYes:
     case MessageKind::NewNo:
+    case MessageKind::KeepAlive:
     case MessageKind::Unknown:
         break;
     }
@@ -80,6 +81,7 @@ Message decodeMessage(QByteArrayView payload)
     case MessageKind::NewGame:
     case MessageKind::NewYes:
     case MessageKind::NewNo:
+    case MessageKind::KeepAlive:
         if (!body.isEmpty())
             return {};
         break;
@@ -119,8 +121,15 @@ QByteArray commitment(qint16 move, QByteArrayView nonce)
     return hash.result();
 }
 
+bool isMessageKind(char byte)
+{
+    return quint8(byte) >= quint8(MessageKind::Chat) && quint8(byte) <= quint8(MessageKind::KeepAlive);
+}
+
 void FrameReader::feed(QByteArrayView bytes, std::vector<Frame>& frames)
 {
+    if (outOfStep_)
+        return;
     // A refused frame is skipped as it comes, so that its bytes are never held.
     if (skipping_ > 0) {
         const qsizetype skipped = qsizetype(std::min<quint64>(skipping_, quint64(bytes.size())));
@@ -133,7 +142,20 @@ void FrameReader::feed(QByteArrayView bytes, std::vector<Frame>& frames)
         if (left < kFrameHeader)
             break;
         const quint32 length = qFromBigEndian<quint32>(pending_.constData() + used_);
+        if (length == 0 || length > kLongestSkippedPayload) {
+            outOfStep_ = true;
+            break;
+        }
         if (length > quint32(kLongestFramePayload)) {
+            // Skipped on the word of its first byte: one that names no message says the
+            // length is no frame's either. (Within the limit, such a frame is an unknown
+            // message, whose length is as good as any other's.)
+            if (left == kFrameHeader)
+                break;
+            if (!isMessageKind(pending_[used_ + kFrameHeader])) {
+                outOfStep_ = true;
+                break;
+            }
             frames.push_back({true, length, {}});
             used_ += kFrameHeader;
             const qsizetype here = std::min<qsizetype>(qsizetype(length), pending_.size() - used_);
@@ -145,6 +167,11 @@ void FrameReader::feed(QByteArrayView bytes, std::vector<Frame>& frames)
             break;
         frames.push_back({false, length, pending_.mid(used_ + kFrameHeader, length)});
         used_ += kFrameHeader + length;
+    }
+    if (outOfStep_) {
+        pending_.clear();
+        used_ = 0;
+        return;
     }
     // What was taken goes once it is most of what is held, so that a stream of small frames
     // copies little and a large frame is copied once.

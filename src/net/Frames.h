@@ -15,6 +15,10 @@ namespace net {
 
 // The most one frame's payload may hold. A longer one is refused, not cut.
 inline constexpr qsizetype kLongestFramePayload = 256 * 1024;
+// The longest a refused frame may claim to be and still be taken for a frame: its bytes are
+// skipped and the frames after it read. A longer length, or none, is no frame this program or
+// a sane peer writes; the bytes after it cannot be read in step.
+inline constexpr quint32 kLongestSkippedPayload = 16 * 1024 * 1024;
 inline constexpr qsizetype kFrameHeader = 4;
 inline constexpr qsizetype kNonceBytes = 32;
 inline constexpr qsizetype kDigestBytes = 32;
@@ -31,6 +35,8 @@ enum class MessageKind : quint8 {
     Move = 6,
     // The host's move and the nonce that make its promise's digest.
     Reveal = 7,
+    // Nothing else was sent for a while: the sender is still there.
+    KeepAlive = 8,
 };
 
 struct Message {
@@ -61,19 +67,27 @@ struct Frame {
     QByteArray payload;
 };
 
-// Takes the bytes of a connection as they come and hands out the frames they complete.
+// Takes the bytes of a connection as they come and hands out the frames they complete. A
+// length of zero or past kLongestSkippedPayload, or a frame past the limit whose first payload
+// byte names no kind of message, puts the reader out of step: the frames before are handed
+// out, nothing after.
 class FrameReader {
 public:
     void feed(QByteArrayView bytes, std::vector<Frame>& frames);
     // Bytes held for a frame not yet complete.
     qsizetype pending() const { return pending_.size() - used_; }
+    bool outOfStep() const { return outOfStep_; }
 
 private:
     QByteArray pending_;
     qsizetype used_ = 0;
     // What is left to skip of a refused frame.
     quint64 skipping_ = 0;
+    bool outOfStep_ = false;
 };
+
+// Whether a frame's first payload byte names a kind of message this program knows.
+bool isMessageKind(char byte);
 
 // The two words of the opening, sent as commands of the plain protocol that a copy which does
 // not know them drops without a word. The greeting says which protocol its sender speaks at

@@ -19,6 +19,11 @@ constexpr int kGreetingMilliseconds = 2000;
 // is given up on.
 constexpr int kSwitchFactor = 5;
 constexpr int kAnswerMilliseconds = 60 * 1000;
+// A peer in frames says it is there when it has sent nothing for this long; one heard from
+// for none of this long has vanished (or its link is as good as gone). Only a long run of
+// lost packets on a live link, each resent later and later, comes near it.
+constexpr int kKeepAliveMilliseconds = 3000;
+constexpr int kSilenceMilliseconds = 30 * 1000;
 constexpr size_t kUnansweredKept = 64;
 
 const QString kYourTurn = QStringLiteral("It is now your turn...");
@@ -56,6 +61,15 @@ Match::Match(MatchLink& link, RoundTable& table, RoundPanel& panel, QObject* par
     answerWait_.setSingleShot(true);
     answerWait_.setInterval(kAnswerMilliseconds);
     connect(&answerWait_, &QTimer::timeout, this, &Match::answerTimedOut);
+    keepAlive_.setSingleShot(true);
+    keepAlive_.setInterval(kKeepAliveMilliseconds);
+    connect(&keepAlive_, &QTimer::timeout, this, [this] {
+        if (up_ && protocol_ == Protocol::Framed)
+            sendFramed(framed(MessageKind::KeepAlive));
+    });
+    silence_.setSingleShot(true);
+    silence_.setInterval(kSilenceMilliseconds);
+    connect(&silence_, &QTimer::timeout, this, &Match::peerSilent);
 }
 
 Match::~Match() = default;
@@ -64,6 +78,12 @@ void Match::setWaits(int greetingMilliseconds, int answerMilliseconds)
 {
     greetingMilliseconds_ = greetingMilliseconds;
     answerWait_.setInterval(answerMilliseconds);
+}
+
+void Match::setLiveness(int keepAliveMilliseconds, int silenceMilliseconds)
+{
+    keepAlive_.setInterval(keepAliveMilliseconds);
+    silence_.setInterval(silenceMilliseconds);
 }
 
 QString Match::protocolDescription() const
@@ -111,6 +131,8 @@ void Match::connectionDown()
     protocol_ = Protocol::Unsettled;
     heardGreeting_ = peerSwitched_ = heardAnything_ = false;
     greetingWait_.stop();
+    keepAlive_.stop();
+    silence_.stop();
     held_.clear();
     frames_ = FrameReader();
     openingPiece_.clear();
@@ -131,6 +153,11 @@ void Match::settle(Protocol protocol)
         moveInHand_ = false;
     }
     protocol_ = protocol;
+    if (protocol == Protocol::Framed) {
+        link_.speakFrames();
+        keepAlive_.start();
+        silence_.start();
+    }
     panel_.protocolChanged();
     std::vector<Held> held = std::exchange(held_, {});
     for (const Held& message : held) {
@@ -143,7 +170,12 @@ void Match::settle(Protocol protocol)
 
 void Match::greetingWaitOver() { settle(heardGreeting_ ? Protocol::Framed : Protocol::Plain); }
 
-void Match::write(const QByteArray& bytes) { link_.sendBytes(bytes); }
+void Match::write(const QByteArray& bytes)
+{
+    link_.sendBytes(bytes);
+    if (protocol_ == Protocol::Framed)
+        keepAlive_.start();
+}
 
 void Match::setRole(qint32 mode)
 {
@@ -322,6 +354,8 @@ void Match::bytesArrived(const QByteArray& bytes)
 {
     if (!up_ && link_.linkState() == sckConnected)
         connectionUp();
+    if (protocol_ == Protocol::Framed)
+        silence_.start();
     if (!greets_) {
         readPlain(bytes);
         return;
@@ -482,6 +516,9 @@ void Match::actPlain(const Command& command)
 
 void Match::readFramed(QByteArrayView bytes)
 {
+    // Told once, and the connection is on its way down.
+    if (frames_.outOfStep())
+        return;
     std::vector<Frame> frames;
     frames_.feed(bytes, frames);
     std::vector<Message> messages;
@@ -493,8 +530,15 @@ void Match::readFramed(QByteArrayView bytes)
         Message message = decodeMessage(frame.payload);
         if (message.kind == MessageKind::Chat)
             panel_.peerSaid(message.text);
-        else
+        else if (message.kind != MessageKind::KeepAlive)
             messages.push_back(std::move(message));
+    }
+    if (frames_.outOfStep()) {
+        // Whatever comes next would be read from the middle of something: nothing more of
+        // this connection can be trusted, chat included, so it ends here and the user is told.
+        tell(&lang::MatchTexts::outOfStep);
+        link_.closeLink();
+        return;
     }
     if (messages.empty())
         return;
@@ -572,6 +616,7 @@ void Match::actFramed(const Message& message)
         table_.myPick(ownMove_, message.move);
         return;
     case MessageKind::Chat:
+    case MessageKind::KeepAlive:
     case MessageKind::Unknown:
         break;
     }
@@ -615,6 +660,12 @@ void Match::answerTimedOut()
         return;
     voidRound();
     tell(&lang::MatchTexts::timedOut);
+}
+
+void Match::peerSilent()
+{
+    if (up_ && protocol_ == Protocol::Framed)
+        link_.dropLink();
 }
 
 void Match::tell(const char* lang::MatchTexts::*which)

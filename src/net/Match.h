@@ -70,6 +70,13 @@ public:
     // How many times this side has closed the connection: an arrival from an earlier one is
     // not acted on.
     virtual quint32 linkCloses() const = 0;
+    // Both sides speak in frames from now on and hear from each other every few seconds:
+    // messages need not wait, and this side, not the system, tells when the peer has gone.
+    virtual void speakFrames() = 0;
+    // Ends the connection as one whose peer vanished.
+    virtual void dropLink() = 0;
+    // Ends the connection as this side's own Close does.
+    virtual void closeLink() = 0;
 
 protected:
     ~MatchLink() = default;
@@ -94,6 +101,9 @@ public:
 
     // How long the greeting waits for the other side's, how long a round waits for its answer.
     void setWaits(int greetingMilliseconds, int answerMilliseconds);
+    // In frames: how long this side stays quiet before it says it is there, and how long the
+    // other side may stay quiet before its connection counts as dead.
+    void setLiveness(int keepAliveMilliseconds, int silenceMilliseconds);
 
     // False: this side neither greets nor answers a greeting, and speaks only as older copies
     // do, as a test plays one.
@@ -150,6 +160,7 @@ private:
     // Something the other side sent breaks the round's rules: nothing counts.
     void broken();
     void answerTimedOut();
+    void peerSilent();
     void outOfTurn();
     void voidRound();
     void command(const Command& command);
@@ -174,6 +185,9 @@ private:
     int greetingMilliseconds_;
     QTimer greetingWait_;
     QTimer answerWait_;
+    // In frames: restarted by every write, and by every arrival.
+    QTimer keepAlive_;
+    QTimer silence_;
     // What waits for the protocol to be settled, as typed messages.
     struct Held {
         bool chat = false;

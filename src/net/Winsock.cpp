@@ -70,6 +70,18 @@ void Winsock::sendBytes(const QByteArray& bytes)
         endpoint_->send(bytes);
 }
 
+void Winsock::speakFrames()
+{
+    if (endpoint_)
+        endpoint_->speakFrames();
+}
+
+void Winsock::dropLink()
+{
+    if (endpoint_)
+        endpoint_->dropLink();
+}
+
 qint16 Winsock::State() const { return endpoint_ ? endpoint_->state() : state_; }
 
 void Winsock::Close()

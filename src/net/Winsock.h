@@ -51,6 +51,9 @@ public:
     void sendBytes(const QByteArray& bytes) override;
     qint16 linkState() const override { return State(); }
     quint32 linkCloses() const override { return closes_; }
+    void speakFrames() override;
+    void dropLink() override;
+    void closeLink() override { Close(); }
     qint16 State() const;
     // Ends the connection or the listening; the state becomes sckClosed.
     void Close();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays ROUNDS rounds between two copies of the game in two network namespaces joined by a
-# veth pair, each namespace dropping 10% of what it sends at random (an nftables numgen rule),
-# and checks that the two tables agree after every round. Everything it makes (namespaces,
-# rules, processes, files) goes away when it ends, however it ends.
+# veth pair, each namespace dropping LOSS_PERCENT (10 unless given) of what it sends at random
+# (an nftables numgen rule), and checks that the two tables agree after every round.
+# Everything it makes (namespaces, rules, processes, files) goes away when it ends, however it
+# ends.
 #   lossy_link.sh PEER_PROGRAM ROUNDS [LOSS_PERCENT]
 set -uo pipefail
 peer=$1
@@ -20,7 +21,8 @@ for tool in ip nft; do
     fi
 done
 
-tag=zvl$$
+# LOSSY_TAG (a few letters) marks the namespaces of one run apart from those of others.
+tag=zvl${LOSSY_TAG:-}$$
 host_ns=${tag}h
 player_ns=${tag}p
 work=$(mktemp -d)

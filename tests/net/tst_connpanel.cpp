@@ -223,6 +223,12 @@ struct FramedPeer {
         return QTest::qWaitFor([&] { return socket.bytesAvailable() >= theirs.size(); }) &&
                socket.read(theirs.size()) == theirs;
     }
+    // Connects to the host side and greets it; true once it speaks in frames.
+    bool greetHost(Side& host)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, host.listen());
+        return greet() && QTest::qWaitFor([&] { return host.panel.match.protocol() == net::Protocol::Framed; });
+    }
     // The next whole frame the other side sent: its kind and body.
     std::optional<std::pair<quint8, QByteArray>> next()
     {
@@ -339,6 +345,8 @@ private slots:
     void lyingPlayerCountsNothing();
     void lyingHostCountsNothing();
     void oversizedFrameIsRefused();
+    void unreadableStreamEndsTheConnection_data();
+    void unreadableStreamEndsTheConnection();
 };
 
 void tst_connpanel::window()
@@ -1745,10 +1753,8 @@ void tst_connpanel::oversizedFrameIsRefused()
 {
     Side host;
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, host.listen());
     FramedPeer peer{socket};
-    QVERIFY(peer.greet());
-    QTRY_COMPARE(host.panel.match.protocol(), net::Protocol::Framed);
+    QVERIFY(peer.greetHost(host));
     // One byte past the limit, then a line that fits: the first is refused with a line that
     // says so, the second shown.
     peer.send(FramedPeer::frame(1, QByteArray(256 * 1024, 'a')));
@@ -1767,6 +1773,52 @@ void tst_connpanel::oversizedFrameIsRefused()
     QCOMPARE(host.panel.txtOutgoing->toPlainText().size(), 256 * 1024);
     QTest::qWait(50);
     QCOMPARE(socket.readAll(), QByteArray());
+}
+
+void tst_connpanel::unreadableStreamEndsTheConnection_data()
+{
+    QTest::addColumn<QByteArray>("bad");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("a greeting after the switch")
+        << QByteArray("$$cmd$$zvn-hello/02/" + QByteArray(32, '7')) << true;
+    QTest::newRow("a plain chat line after the switch") << QByteArray("[Player] hello\r\n") << true;
+    QTest::newRow("a zero length") << QByteArray(4, '\0') << true;
+    QTest::newRow("a megabyte chat") << FramedPeer::frame(1, QByteArray(1024 * 1024, 'a')) << false;
+    QTest::newRow("a megabyte of no message") << FramedPeer::frame(9, QByteArray(1024 * 1024, 'a')) << true;
+}
+
+// Bytes after which the frames cannot be found again end the connection with one line; a
+// frame too long to show but whose end is known is skipped, and what follows is read. Chat
+// sent after the bad bytes is never lost while the connection stays up.
+void tst_connpanel::unreadableStreamEndsTheConnection()
+{
+    QFETCH(QByteArray, bad);
+    QFETCH(bool, ends);
+    Side host;
+    QTcpSocket socket;
+    FramedPeer peer{socket};
+    QVERIFY(peer.greetHost(host));
+    peer.send(FramedPeer::frame(1, "before"));
+    peer.send(bad);
+    peer.send(FramedPeer::frame(1, "after"));
+    const QString unreadable =
+        QStringLiteral("The other player's program sent something that cannot be read; the connection was closed.");
+    QPlainTextEdit* incoming = host.panel.txtIncoming;
+    if (ends) {
+        QTRY_COMPARE(host.panel.txtState->text(), QStringLiteral("Closed"));
+        QTRY_COMPARE(socket.state(), QAbstractSocket::UnconnectedState);
+    } else {
+        QTRY_VERIFY(incoming->toPlainText().contains(QStringLiteral("[Player] after\n")));
+        QCOMPARE(host.panel.txtState->text(), QStringLiteral("Connected"));
+    }
+    QTest::qWait(50);
+    const QString shown = incoming->toPlainText();
+    QVERIFY(shown.contains(QStringLiteral("[Player] before\n")));
+    QCOMPARE(shown.count(unreadable), ends ? 1 : 0);
+    QCOMPARE(shown.contains(QStringLiteral("[Player] after\n")), !ends);
+    // This side ended it: nobody left.
+    QVERIFY(!shown.contains(QStringLiteral("has left the game")));
+    QVERIFY(!shown.contains(QStringLiteral("aaaa")) && !shown.contains(QStringLiteral("$$")));
 }
 
 QTEST_MAIN(tst_connpanel)

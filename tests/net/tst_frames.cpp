@@ -60,6 +60,8 @@ private slots:
     void malformedIsUnknown_data();
     void malformedIsUnknown();
     void pastTheLimit();
+    void outOfStep_data();
+    void outOfStep();
     void openings_data();
     void openings();
 };
@@ -118,7 +120,8 @@ void tst_frames::malformedIsUnknown_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("kind 0") << QByteArray(1, '\0');
-    QTest::newRow("kind 8") << QByteArray(1, '\x08');
+    QTest::newRow("kind past the last") << QByteArray(1, '\x09');
+    QTest::newRow("keep-alive with a body") << QByteArray("\x08x");
     QTest::newRow("new game with a body") << QByteArray("\x02x");
     QTest::newRow("short promise") << QByteArray("\x05") + QByteArray(35, 'd');
     QTest::newRow("long promise") << QByteArray("\x05") + QByteArray(37, 'd');
@@ -142,7 +145,7 @@ void tst_frames::pastTheLimit()
     // A frame past the limit is refused and skipped, however it arrives; the next is read.
     QByteArray stream(4, '\0');
     qToBigEndian(quint32(kLongestFramePayload + 1), stream.data());
-    stream += QByteArray(kLongestFramePayload + 1, 'x');
+    stream += '\x01' + QByteArray(kLongestFramePayload, 'x');
     stream += encodeMessage({MessageKind::Chat, QStringLiteral("next")});
     for (qsizetype cut : {qsizetype(2), qsizetype(4), qsizetype(1000), stream.size() - 3}) {
         Read read;
@@ -155,6 +158,45 @@ void tst_frames::pastTheLimit()
         // Nothing of the refused frame was kept.
         QCOMPARE(read.reader.pending(), 0);
     }
+}
+
+void tst_frames::outOfStep_data()
+{
+    QTest::addColumn<QByteArray>("bad");
+    QByteArray claim(4, '\0');
+    qToBigEndian(quint32(kLongestFramePayload + 1), claim.data());
+    QByteArray absurd(4, '\0');
+    qToBigEndian(kLongestSkippedPayload + 1, absurd.data());
+    QTest::newRow("a greeting after the switch") << greetingWord(QByteArray(kGreetingNonceBytes, 'n'));
+    QTest::newRow("plain chat after the switch") << QByteArray("[Player] hello\r\n");
+    QTest::newRow("zero length") << QByteArray(4, '\0') + QByteArray("\x01hi");
+    QTest::newRow("just past the skipped limit") << absurd + '\x01';
+    QTest::newRow("past the limit, no kind") << claim + '\x09' + QByteArray(100, 'x');
+    QTest::newRow("past the limit, kind 0") << claim + '\0';
+}
+
+// A stream that cannot be read in step any more hands out the frames before, then nothing,
+// however it arrives, and holds nothing.
+void tst_frames::outOfStep()
+{
+    QFETCH(QByteArray, bad);
+    const QByteArray before = encodeMessage({MessageKind::Chat, QStringLiteral("before")});
+    const QByteArray after = encodeMessage({MessageKind::Chat, QStringLiteral("after")});
+    const QByteArray stream = before + bad + after + after;
+    for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+        Read read;
+        read.feed(QByteArrayView(stream).first(cut));
+        read.feed(QByteArrayView(stream).sliced(cut));
+        QCOMPARE(chatTexts(read.frames), QStringList{QStringLiteral("before")});
+        QVERIFY(read.reader.outOfStep());
+        QCOMPARE(read.reader.pending(), 0);
+        read.feed(after);
+        QCOMPARE(read.frames.size(), size_t(1));
+    }
+    // A stream in step never is.
+    Read fine;
+    fine.feed(before + after);
+    QVERIFY(!fine.reader.outOfStep());
 }
 
 void tst_frames::openings_data()

@@ -2,6 +2,7 @@
 #include "net/Frames.h"
 #include "net/Match.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -96,15 +97,34 @@ struct Link final : net::MatchLink {
     // Arrivals wait, as on a link that holds them up, until released.
     bool held = false;
 
+    // The far end has vanished: what is written goes nowhere.
+    bool cut = false;
+
     void sendBytes(const QByteArray& bytes) override
     {
         if (state != net::sckConnected)
             return;
         written += bytes;
-        other->arrive(bytes);
+        if (!cut)
+            other->arrive(bytes);
     }
     qint16 linkState() const override { return state; }
     quint32 linkCloses() const override { return closes; }
+    void speakFrames() override { ++framesSpoken; }
+    void dropLink() override
+    {
+        ++drops;
+        state = net::sckError;
+        match->linkChanged();
+    }
+    void closeLink() override
+    {
+        ++closes;
+        state = net::sckClosed;
+        match->linkChanged();
+    }
+    int framesSpoken = 0;
+    int drops = 0;
 
     void arrive(const QByteArray& bytes)
     {
@@ -237,6 +257,9 @@ private slots:
     void openingCutAnywhere();
     void brokenRoundToldInTheTablesLanguage_data();
     void brokenRoundToldInTheTablesLanguage();
+    void silentPeerEndsOnlyAFramedConnection();
+    void unreadableStreamToldInTheTablesLanguage_data();
+    void unreadableStreamToldInTheTablesLanguage();
 
 private:
     static bool framed()
@@ -625,14 +648,20 @@ void tst_match::brokenRoundToldInTheTablesLanguage_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("line");
-    QTest::newRow("ENG") << "ENG" << "The other player's move did not match what it promised; the round does not count.";
-    QTest::newRow("ESP") << "ESP" << "La jugada del otro jugador no coincide con lo que prometió; la ronda no cuenta.";
+    QTest::addColumn<QString>("unreadable");
+    const QString english = "The other player's move did not match what it promised; the round does not count.";
+    const QString englishUnreadable =
+        "The other player's program sent something that cannot be read; the connection was closed.";
+    QTest::newRow("ENG") << "ENG" << english << englishUnreadable;
+    QTest::newRow("ESP") << "ESP" << "La jugada del otro jugador no coincide con lo que prometió; la ronda no cuenta."
+                         << "El programa del otro jugador envió algo que no se puede leer; se cerró la conexión.";
     QTest::newRow("FRA") << "FRA"
-                         << "Le coup de l'autre joueur ne correspond pas à ce qu'il avait promis ; la manche ne compte pas.";
+                         << "Le coup de l'autre joueur ne correspond pas à ce qu'il avait promis ; la manche ne compte pas."
+                         << "Le programme de l'autre joueur a envoyé quelque chose d'illisible ; la connexion a été fermée.";
     QTest::newRow("DEU") << "DEU"
-                         << "Der Zug des anderen Spielers passt nicht zu dem, was er versprochen hat; die Runde zählt nicht.";
-    QTest::newRow("another code: English") << "XYZ"
-                                           << "The other player's move did not match what it promised; the round does not count.";
+                         << "Der Zug des anderen Spielers passt nicht zu dem, was er versprochen hat; die Runde zählt nicht."
+                         << "Das Programm des anderen Spielers hat etwas Unlesbares gesendet; die Verbindung wurde geschlossen.";
+    QTest::newRow("another code: English") << "XYZ" << english << englishUnreadable;
 }
 
 void tst_match::brokenRoundToldInTheTablesLanguage()
@@ -656,6 +685,80 @@ void tst_match::brokenRoundToldInTheTablesLanguage()
     // The promise is void: the player's late answer counts nowhere, and the host moves again.
     QVERIFY(game->host.table.moves);
     QCOMPARE(game->host.table.command2, QStringLiteral("New Game..."));
+}
+
+// Between two copies in frames each says every few short silences that it is there, so a live
+// but quiet connection stays; once one side hears nothing for the longer silence, its peer
+// has vanished and the connection ends as a dead link does. The plain protocol adds nothing
+// of its own to the wire and leaves a dead link to the system.
+void tst_match::silentPeerEndsOnlyAFramedConnection()
+{
+    Game game(framed());
+    for (Side* side : {&game.host, &game.player})
+        side->match.setLiveness(40, 300);
+    game.connect();
+    QVERIFY(game.settled(framed() ? Protocol::Framed : Protocol::Plain));
+    game.settle();
+    QCOMPARE(game.host.link.framesSpoken, framed() ? 1 : 0);
+    QCOMPARE(game.player.link.framesSpoken, framed() ? 1 : 0);
+    const QByteArray before = game.host.link.written;
+    QTest::qWait(1000);
+    for (Side* side : {&game.host, &game.player}) {
+        QCOMPARE(side->link.drops, 0);
+        QCOMPARE(side->link.state, net::sckConnected);
+        QVERIFY(side->panel.chat.isEmpty() && side->panel.notes.isEmpty());
+    }
+    const QByteArray since = game.host.link.written.sliced(before.size());
+    if (framed()) {
+        const QByteArray keepAlive("\0\0\0\1\x08", 5);
+        QVERIFY2(since.size() >= 5 * keepAlive.size(), qPrintable(since.toHex()));
+        QCOMPARE(since, keepAlive.repeated(since.size() / keepAlive.size()));
+    } else {
+        QCOMPARE(since, QByteArray());
+    }
+    // The player vanishes: nothing of its reaches the host any more.
+    game.player.link.cut = true;
+    QElapsedTimer silent;
+    silent.start();
+    if (!framed()) {
+        QTest::qWait(1000);
+        QCOMPARE(game.host.link.drops, 0);
+        QCOMPARE(game.host.link.state, net::sckConnected);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(game.host.link.drops, 1, 3000);
+    QVERIFY2(silent.elapsed() >= 250, qPrintable(QString::number(silent.elapsed())));
+    QCOMPARE(game.host.link.state, net::sckError);
+    QCOMPARE(game.host.match.protocol(), Protocol::Unsettled);
+    QTest::qWait(500);
+    QCOMPARE(game.host.link.drops, 1);
+}
+
+void tst_match::unreadableStreamToldInTheTablesLanguage_data() { brokenRoundToldInTheTablesLanguage_data(); }
+
+// A greeting sent again after the switch, byte by byte: the frames cannot be found again, so
+// the connection ends once, with one line, and nothing after the bytes is acted on.
+void tst_match::unreadableStreamToldInTheTablesLanguage()
+{
+    if (!framed())
+        QSKIP("frames only");
+    QFETCH(QString, language);
+    QFETCH(QString, unreadable);
+    auto game = connected();
+    QVERIFY(game);
+    game->host.table.language = language;
+    const quint32 closes = game->host.link.closes;
+    const QByteArray stream = net::greetingWord(QByteArray(net::kGreetingNonceBytes, 'g')) +
+                              net::encodeMessage({net::MessageKind::NewYes});
+    for (char byte : stream)
+        game->host.match.bytesArrived(QByteArray(1, byte));
+    game->settle();
+    QCOMPARE(game->host.panel.notes, QStringList{QStringLiteral("\r\n\u25CF ") + unreadable + QStringLiteral("\r\n")});
+    QCOMPARE(game->host.link.closes, closes + 1);
+    QCOMPARE(game->host.link.state, net::sckClosed);
+    QCOMPARE(game->host.match.protocol(), Protocol::Unsettled);
+    QCOMPARE(game->host.table.clears, 0);
+    QCOMPARE(game->host.link.drops, 0);
 }
 
 QTEST_MAIN(tst_match)

@@ -4,16 +4,25 @@
 
 namespace net {
 
-// How long a connection may go without an answer from the peer before it counts as dead,
+// How long a connection may go without an answer from the peer before the system ends it,
 // whether it was idle (keepalive probes) or had data waiting to be acknowledged.
-inline constexpr int kDeadLinkSeconds = 20;
-inline constexpr int kKeepIdleSeconds = 5;
-inline constexpr int kKeepIntervalSeconds = 3;
-inline constexpr int kKeepCount = 5;
+struct DeadLinkTimes {
+    int deadLinkSeconds;
+    int keepIdleSeconds;
+    int keepIntervalSeconds;
+    int keepCount;
+};
 
-// Sets the options on a connected socket's descriptor so that a peer that vanished (cable
-// pulled, machine off) ends the connection in an error within about kDeadLinkSeconds.
-// Nothing changes on the wire but the system's own probes. False when the system refused one.
-bool noticeDeadLink(qintptr descriptor);
+// A connection whose owner does not watch the peer itself: the system notices a peer that
+// vanished (cable pulled, machine off) within about 20 s.
+inline constexpr DeadLinkTimes kSystemWatches{20, 5, 3, 5};
+// A connection whose owner hears from the peer every few seconds and ends it itself after a
+// shorter silence: the system only backs that up, and does not cut a link that loses many
+// packets but still carries them in the end.
+inline constexpr DeadLinkTimes kOwnerWatches{120, 30, 10, 9};
+
+// Sets the options on a connected socket's descriptor. Nothing changes on the wire but the
+// system's own probes. False when the system refused one.
+bool noticeDeadLink(qintptr descriptor, const DeadLinkTimes& times);
 
 }  // namespace net

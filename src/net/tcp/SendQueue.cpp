@@ -4,6 +4,8 @@
 
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace net {
 namespace {
 
@@ -26,13 +28,24 @@ void SendQueue::attach(QTcpSocket* socket)
     socket_ = socket;
     waiting_.clear();
     poll_.stop();
+    atOnce_ = false;
+}
+
+void SendQueue::writeAtOnce()
+{
+    atOnce_ = true;
+    poll_.stop();
+    if (!socket_)
+        return;
+    for (const QByteArray& message : std::exchange(waiting_, {}))
+        write(message);
 }
 
 void SendQueue::send(const QByteArray& message)
 {
     if (!socket_)
         return;
-    if (waiting_.empty() && settled()) {
+    if (atOnce_ || (waiting_.empty() && settled())) {
         write(message);
         return;
     }

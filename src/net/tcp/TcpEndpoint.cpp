@@ -148,7 +148,7 @@ bool TcpEndpoint::accept(qint32 requestId)
     watch(socket);
     setState(sckConnected);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    noticeDeadLink(socket->socketDescriptor());
+    noticeDeadLink(socket->socketDescriptor(), kSystemWatches);
     if (socket->state() != QAbstractSocket::ConnectedState)
         socketStateChanged(socket->state());
     else if (socket->bytesAvailable() > 0)
@@ -184,7 +184,7 @@ void TcpEndpoint::socketStateChanged(QAbstractSocket::SocketState socketState)
         // A message leaves at once instead of waiting to join the next one; the peer may still
         // read several in one arrival (see SendQueue).
         connection_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        noticeDeadLink(connection_->socketDescriptor());
+        noticeDeadLink(connection_->socketDescriptor(), kSystemWatches);
         setState(sckConnected);
         break;
     case QAbstractSocket::ClosingState:
@@ -232,6 +232,23 @@ void TcpEndpoint::send(const QByteArray& bytes)
     if (state_ != sckConnected || !connection_)
         return;
     sendQueue_->send(bytes);
+}
+
+void TcpEndpoint::speakFrames()
+{
+    if (state_ != sckConnected || !connection_)
+        return;
+    sendQueue_->writeAtOnce();
+    noticeDeadLink(connection_->socketDescriptor(), kOwnerWatches);
+}
+
+void TcpEndpoint::dropLink()
+{
+    if (!connection_)
+        return;
+    dropConnection();
+    received_.clear();
+    setState(sckError);
 }
 
 void TcpEndpoint::close()

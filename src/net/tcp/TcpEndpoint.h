@@ -33,6 +33,8 @@ public:
     QString localIP() const override;
     QString localHostName() const override;
     Failure failure() const override { return failure_; }
+    void speakFrames() override;
+    void dropLink() override;
 
 private:
     void takeRequests();
