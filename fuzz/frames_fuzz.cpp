@@ -10,15 +10,27 @@ using namespace net;
 
 namespace {
 
-// The framing the simple way: the whole stream at hand, one frame after the other.
-std::vector<Frame> modelFrames(QByteArrayView stream)
+// The framing the simple way: the whole stream at hand, one frame after the other, until a
+// length or a refused frame's first byte says the stream is out of step.
+std::vector<Frame> modelFrames(QByteArrayView stream, bool& outOfStep)
 {
     std::vector<Frame> frames;
+    outOfStep = false;
     qsizetype at = 0;
     while (stream.size() - at >= kFrameHeader) {
         const quint32 length = qFromBigEndian<quint32>(stream.data() + at);
+        if (length == 0 || length > kLongestSkippedPayload) {
+            outOfStep = true;
+            break;
+        }
         at += kFrameHeader;
         if (length > quint32(kLongestFramePayload)) {
+            if (at >= stream.size())
+                break;
+            if (!isMessageKind(stream[at])) {
+                outOfStep = true;
+                break;
+            }
             frames.push_back({true, length, {}});
             at += qsizetype(std::min<quint64>(length, quint64(stream.size() - at)));
             if (at >= stream.size())
@@ -59,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<Frame> whole;
     FrameReader oneArrival;
     oneArrival.feed(stream, whole);
-    require(same(whole, modelFrames(stream)), "the reader reads the frames the model reads");
+    bool modelOutOfStep = false;
+    require(same(whole, modelFrames(stream, modelOutOfStep)), "the reader reads the frames the model reads");
+    require(oneArrival.outOfStep() == modelOutOfStep, "out of step where the model is");
 
     // Cut into pieces of lengths drawn from the seed, some of them empty.
     std::vector<Frame> pieced;
@@ -73,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += piece;
     }
     require(same(whole, pieced), "the frames do not depend on the arrivals");
+    require(arrivals.outOfStep() == modelOutOfStep, "out of step however the bytes arrive");
 
     for (const Frame& frame : whole) {
         if (frame.refused)

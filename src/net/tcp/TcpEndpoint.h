@@ -53,7 +53,7 @@ private:
     std::map<qint32, QTcpSocket*> requests_;
     qint32 nextRequestId_ = 1;
     QByteArray received_;
-    // What the connection sends, one message at a time.
+    // What the connection sends: one message at a time in the plain protocol, at once in frames.
     SendQueue* sendQueue_ = nullptr;
     qint16 state_ = sckClosed;
     Failure failure_ = Failure::None;
