@@ -13,6 +13,7 @@
 #if defined(Q_OS_LINUX)
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -79,6 +80,7 @@ private slots:
     void unresolvableNameEndsInError();
     void unansweredConnectGivesUp();
     void peerGoneEndsClosed();
+    void framedLinkIsWatchedByItsOwner();
     void listenRefusals();
     void connectRefusals();
     void localAddressAndName();
@@ -442,6 +444,40 @@ void tst_winsock::localAddressAndName()
         hasOther = hasOther || (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback());
     QCOMPARE(address.isLoopback(), !hasOther);
     QCOMPARE(socket.LocalHostName(), QHostInfo::localHostName());
+}
+
+// A connection in frames: the system's own dead-link limits are loosened to a backstop, and
+// the owner ends a connection whose peer went quiet as the network would, in an error.
+void tst_winsock::framedLinkIsWatchedByItsOwner()
+{
+    Host host;
+    QVERIFY(host.listen());
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, quint16(host.socket.LocalPort));
+    QTRY_COMPARE(host.socket.State(), Winsock::sckConnected);
+#if defined(Q_OS_LINUX)
+    QTcpSocket* connection = connectionOf(host.socket);
+    QVERIFY(connection);
+    const int fd = int(connection->socketDescriptor());
+    auto option = [fd](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        return ::getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+    };
+    QCOMPARE(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 20 * 1000);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), 5);
+    host.socket.speakFrames();
+    QCOMPARE(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 120 * 1000);
+    QCOMPARE(option(IPPROTO_TCP, TCP_KEEPIDLE), 30);
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+#endif
+    const quint32 closes = host.socket.closeCount();
+    host.socket.dropLink();
+    QCOMPARE(host.socket.State(), Winsock::sckError);
+    QCOMPARE(host.socket.closeCount(), closes);
+    QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+    // As after any error, it may listen again.
+    QVERIFY(host.listen());
 }
 
 QTEST_MAIN(tst_winsock)
