@@ -43,6 +43,14 @@ struct Host {
         socket.LocalPort = 0;
         return socket.Listen();
     }
+    // Listens and takes peer's connection; true once connected.
+    bool listenAndTake(QTcpSocket& peer)
+    {
+        if (!listen())
+            return false;
+        peer.connectToHost(QHostAddress::LocalHost, quint16(socket.LocalPort));
+        return QTest::qWaitFor([&] { return socket.State() == Winsock::sckConnected; });
+    }
 };
 
 QString received(Winsock& socket)
@@ -284,10 +292,8 @@ void tst_winsock::nextMessageWaitsForTheAcknowledgement()
 void tst_winsock::arrivalsAreBounded()
 {
     Host host;
-    QVERIFY(host.listen());
     QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, quint16(host.socket.LocalPort));
-    QTRY_COMPARE(host.socket.State(), Winsock::sckConnected);
+    QVERIFY(host.listenAndTake(peer));
     QSignalSpy arrivals(&host.socket, &Winsock::DataArrival);
     QString whole;
     QObject::connect(&host.socket, &Winsock::DataArrival, &host.socket, [&] { whole += received(host.socket); });
@@ -451,10 +457,8 @@ void tst_winsock::localAddressAndName()
 void tst_winsock::framedLinkIsWatchedByItsOwner()
 {
     Host host;
-    QVERIFY(host.listen());
     QTcpSocket peer;
-    peer.connectToHost(QHostAddress::LocalHost, quint16(host.socket.LocalPort));
-    QTRY_COMPARE(host.socket.State(), Winsock::sckConnected);
+    QVERIFY(host.listenAndTake(peer));
 #if defined(Q_OS_LINUX)
     QTcpSocket* connection = connectionOf(host.socket);
     QVERIFY(connection);
