@@ -3,9 +3,10 @@
 // (only after it when the player is an older copy, LOSSY_PLAIN=1: a chat line and a command
 // close together may reach an older copy as one arrival, which it takes as one message).
 // To watch a game in real windows: LOSSY_LANGUAGE sets the interface language, LOSSY_CHAT_HOST
-// and LOSSY_CHAT_PLAYER are added to every chat line of that side, and LOSSY_LINGER_MS keeps
-// the windows open that long at the end. The host writes
-// its table after every round to a file, the player its own; lossy_link.sh compares them.
+// and LOSSY_CHAT_PLAYER are added to every chat line of that side (give both to both sides),
+// and LOSSY_LINGER_MS shows the chat page and keeps the windows open that long at the end.
+// The host writes its table after every round to a file, the player its own; lossy_link.sh
+// compares them.
 #include "game/frmMain.h"
 #include "lang/Settings.h"
 #include "net/frmConnPanel.h"
@@ -139,6 +140,9 @@ int main(int argc, char** argv)
         panel.match.setGreets(false);
     panel.txtPort->setText(port);
     QRandomGenerator moves(host ? 20261 : 20262);
+    // Watched in a real window: the chat, as it comes.
+    if (qEnvironmentVariableIntValue("LOSSY_LINGER_MS") > 0)
+        panel.SSTab1->setCurrentIndex(1);
 
     if (host) {
         click(panel.cmdConnect);
@@ -202,7 +206,6 @@ int main(int argc, char** argv)
     }
 
     if (const int linger = qEnvironmentVariableIntValue("LOSSY_LINGER_MS")) {
-        panel.SSTab1->setCurrentIndex(1);
         QElapsedTimer shown;
         shown.start();
         while (!shown.hasExpired(linger))
