@@ -20,9 +20,9 @@ constexpr int kGreetingMilliseconds = 2000;
 constexpr int kSwitchFactor = 5;
 constexpr int kAnswerMilliseconds = 60 * 1000;
 // A peer in frames says it is there when it has sent nothing for this long; one heard from
-// for none of this long has vanished (or its link is as good as gone), and its connection
-// ends within the half minute a dead link always took. On a link that drops 30% of the
-// packets each way the longest silence measured was under 4 s.
+// for none of this long has vanished (or its link is as good as gone), so a dead link still
+// ends within half a minute. On a link that drops 30% of the packets each way the longest
+// silence measured was under 4 s.
 constexpr int kKeepAliveMilliseconds = 3000;
 constexpr int kSilenceMilliseconds = 25 * 1000;
 constexpr size_t kUnansweredKept = 64;
