@@ -92,7 +92,8 @@ public:
         if (!isValid() || tree_->header()->isHidden())
             return QRect();
         QHeaderView* header = tree_->header();
-        return globalRect(header, QRect(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height()));
+        const QRect section(header->sectionViewportPosition(0), 0, header->sectionSize(0), header->height());
+        return globalRect(header, section);
     }
     QAccessible::Role role() const override { return QAccessible::ColumnHeader; }
     QAccessible::State state() const override
@@ -414,7 +415,10 @@ public:
             return bar_->tabToolTip(index_);
         return QString();
     }
-    QRect rect() const override { return isValid() && bar_->isVisible() ? globalRect(bar_, bar_->tabRect(index_)) : QRect(); }
+    QRect rect() const override
+    {
+        return isValid() && bar_->isVisible() ? globalRect(bar_, bar_->tabRect(index_)) : QRect();
+    }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override
     {

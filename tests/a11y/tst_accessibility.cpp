@@ -491,23 +491,41 @@ void collectRoles(QAccessibleInterface* iface, QList<QAccessible::Role>& roles, 
         collectRoles(iface->child(i), roles, focused, depth + 1);
 }
 
-QString roleAndName(QAccessible::Role role, const char* name) { return QString::number(role) + u' ' + QString::fromUtf8(name); }
+QString roleAndName(QAccessible::Role role, const char* name)
+{
+    return QString::number(role) + u' ' + QString::fromUtf8(name);
+}
 
 void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("filled");
     QTest::addColumn<QString>("focused");
+    // After Up, for a view: the item above, told of and the one focused.
+    QTest::addColumn<QString>("above");
 
-    QTest::newRow("Contents tree") << 0 << "treeContents" << roleAndName(QAccessible::TreeItem, "Options");
-    QTest::newRow("Index field") << 1 << "txtIndexKeyword" << roleAndName(QAccessible::EditableText, "Type in the keyword to find:");
-    QTest::newRow("Index list") << 1 << "lstIndex" << roleAndName(QAccessible::ListItem, "Options");
-    QTest::newRow("Search field") << 2 << "txtSearch" << roleAndName(QAccessible::EditableText, "Type in the word(s) to search for:");
-    QTest::newRow("Search results") << 2 << "lstSearchResults" << roleAndName(QAccessible::ListItem, "Options");
-    QTest::newRow("page") << 0 << "browser" << roleAndName(QAccessible::Document, "Help page");
-    QTest::newRow("Contents tab") << 0 << "qt_tabwidget_tabbar" << roleAndName(QAccessible::PageTab, "Contents");
-    QTest::newRow("Index tab") << 1 << "qt_tabwidget_tabbar" << roleAndName(QAccessible::PageTab, "Index");
-    QTest::newRow("Search tab") << 2 << "qt_tabwidget_tabbar" << roleAndName(QAccessible::PageTab, "Search");
+    QTest::newRow("Contents tree") << 0 << "treeContents" << true << roleAndName(QAccessible::TreeItem, "Options")
+                                   << roleAndName(QAccessible::TreeItem, "Rules");
+    QTest::newRow("Index field") << 1 << "txtIndexKeyword" << true
+                                 << roleAndName(QAccessible::EditableText, "Type in the keyword to find:") << QString();
+    QTest::newRow("Index list") << 1 << "lstIndex" << true << roleAndName(QAccessible::ListItem, "Options")
+                                << roleAndName(QAccessible::ListItem, "Rules");
+    QTest::newRow("Search field") << 2 << "txtSearch" << true
+                                  << roleAndName(QAccessible::EditableText, "Type in the word(s) to search for:")
+                                  << QString();
+    QTest::newRow("Search results") << 2 << "lstSearchResults" << true << roleAndName(QAccessible::ListItem, "Options")
+                                    << roleAndName(QAccessible::ListItem, "Rules");
+    // A list with no item keeps the focus itself.
+    QTest::newRow("no results") << 2 << "lstSearchResults" << false << roleAndName(QAccessible::List, "Topics found")
+                                << QString();
+    QTest::newRow("page") << 0 << "browser" << true << roleAndName(QAccessible::Document, "Help page") << QString();
+    QTest::newRow("Contents tab") << 0 << "qt_tabwidget_tabbar" << true << roleAndName(QAccessible::PageTab, "Contents")
+                                  << QString();
+    QTest::newRow("Index tab") << 1 << "qt_tabwidget_tabbar" << true << roleAndName(QAccessible::PageTab, "Index")
+                               << QString();
+    QTest::newRow("Search tab") << 2 << "qt_tabwidget_tabbar" << true << roleAndName(QAccessible::PageTab, "Search")
+                                << QString();
 }
 
 // Exactly one object of the whole window claims the focus, whichever pane has it: the item,
@@ -518,7 +536,9 @@ void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane()
 {
     QFETCH(int, tab);
     QFETCH(QString, target);
+    QFETCH(bool, filled);
     QFETCH(QString, focused);
+    QFETCH(QString, above);
 
     help::HelpViewerWindow viewer;
     viewer.show();
@@ -533,6 +553,8 @@ void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane()
     viewer.treeContents->setCurrentItem(viewer.treeContents->topLevelItem(1));
     viewer.lstIndex->setCurrentRow(1);
     viewer.lstSearchResults->setCurrentRow(1);
+    if (!filled)
+        viewer.lstSearchResults->clear();
     viewer.tabNavigation->setCurrentIndex(tab);
     auto* widget = viewer.findChild<QWidget*>(target);
     QVERIFY(widget);
@@ -550,6 +572,14 @@ void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane()
     collectRoles(accessibleOf(&viewer), roles, claims);
     QVERIFY(!roles.contains(QAccessible::LayeredPane));
     QCOMPARE(claims, QStringList{focused});
+
+    if (above.isEmpty())
+        return;
+    QTest::keyClick(widget, Qt::Key_Up);
+    QCOMPARE(g_focusTold.value(g_focusTold.size() - 1), above);
+    claims.clear();
+    collectRoles(accessibleOf(&viewer), roles, claims);
+    QCOMPARE(claims, QStringList{above});
 }
 
 // Our own items read as Qt's did: named, a branch expandable and expanded or not, in the order
