@@ -184,7 +184,7 @@ void FrameReader::feed(QByteArrayView bytes, std::vector<Frame>& frames)
 QByteArray greetingWord(QByteArrayView nonce)
 {
     QByteArray word = kGreetingHead.toByteArray();
-    word += QByteArray::number(kFramedProtocol).rightJustified(2, '0');
+    word += QByteArray::number(kWatchedProtocol).rightJustified(2, '0');
     word += '/';
     word += nonce.first(std::min(nonce.size(), kGreetingNonceBytes)).toByteArray().toHex();
     return word;

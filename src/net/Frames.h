@@ -94,6 +94,10 @@ bool isMessageKind(char byte);
 // most and carries a fresh nonce; the switch says that everything its sender sends after it
 // comes in frames.
 inline constexpr int kFramedProtocol = 2;
+// The version this program greets with: frames, and a keep-alive every few seconds so that each
+// side can tell a silent peer from a slow link. A peer that greets with kFramedProtocol speaks
+// frames but knows no keep-alive, and is sent none.
+inline constexpr int kWatchedProtocol = 3;
 inline constexpr QByteArrayView kGreetingHead = "$$cmd$$zvn-hello/";
 inline constexpr qsizetype kGreetingNonceBytes = 16;
 // The head, two digits of version, a slash and the nonce in hex.

@@ -65,7 +65,7 @@ Match::Match(MatchLink& link, RoundTable& table, RoundPanel& panel, QObject* par
     keepAlive_.setSingleShot(true);
     keepAlive_.setInterval(kKeepAliveMilliseconds);
     connect(&keepAlive_, &QTimer::timeout, this, [this] {
-        if (up_ && protocol_ == Protocol::Framed)
+        if (up_ && protocol_ == Protocol::Framed && watched_)
             sendFramed(framed(MessageKind::KeepAlive));
     });
     silence_.setSingleShot(true);
@@ -130,7 +130,7 @@ void Match::connectionDown()
 {
     up_ = false;
     protocol_ = Protocol::Unsettled;
-    heardGreeting_ = peerSwitched_ = heardAnything_ = false;
+    heardGreeting_ = peerSwitched_ = heardAnything_ = watched_ = false;
     greetingWait_.stop();
     keepAlive_.stop();
     silence_.stop();
@@ -154,7 +154,7 @@ void Match::settle(Protocol protocol)
         moveInHand_ = false;
     }
     protocol_ = protocol;
-    if (protocol == Protocol::Framed) {
+    if (protocol == Protocol::Framed && watched_) {
         link_.speakFrames();
         keepAlive_.start();
         silence_.start();
@@ -174,7 +174,7 @@ void Match::greetingWaitOver() { settle(heardGreeting_ ? Protocol::Framed : Prot
 void Match::write(const QByteArray& bytes)
 {
     link_.sendBytes(bytes);
-    if (protocol_ == Protocol::Framed)
+    if (protocol_ == Protocol::Framed && watched_)
         keepAlive_.start();
 }
 
@@ -418,6 +418,7 @@ void Match::takeOpening(const Opening& opening)
     if (heardGreeting_ || opening.nonce == ownNonce_ || opening.version < kFramedProtocol)
         return;
     heardGreeting_ = true;
+    watched_ = opening.version >= kWatchedProtocol;
     write(kSwitchWord.toByteArray());
     if (protocol_ != Protocol::Unsettled) {
         // A greeting later than our wait: what we send is in frames from now on, and what we
@@ -665,7 +666,7 @@ void Match::answerTimedOut()
 
 void Match::peerSilent()
 {
-    if (up_ && protocol_ == Protocol::Framed)
+    if (up_ && protocol_ == Protocol::Framed && watched_)
         link_.dropLink();
 }
 

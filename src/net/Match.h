@@ -177,6 +177,8 @@ private:
     quint32 upOn_ = 0;
     // The other side greeted, and we sent our switch: what we send from then on is in frames.
     bool heardGreeting_ = false;
+    // The peer greeted with a version that keeps the connection alive with frames of its own.
+    bool watched_ = false;
     // The other side's switch came: what it sends from then on is in frames.
     bool peerSwitched_ = false;
     // Something other than an opening word has come on this connection.

@@ -226,9 +226,9 @@ void tst_frames::openings()
     QCOMPARE(int(opening.kind), kind);
     QCOMPARE(int(opening.length), length);
     if (opening.kind == OpeningKind::Greeting) {
-        QCOMPARE(opening.version, 2);
+        QCOMPARE(opening.version, kWatchedProtocol);
         QCOMPARE(opening.nonce.toHex(), QByteArray("00112233445566778899aabbccddeeff"));
-        QVERIFY(bytes.startsWith("$$cmd$$zvn-hello/02/00112233"));
+        QVERIFY(bytes.startsWith("$$cmd$$zvn-hello/03/00112233"));
     }
 }
 

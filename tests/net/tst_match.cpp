@@ -258,6 +258,7 @@ private slots:
     void brokenRoundToldInTheTablesLanguage_data();
     void brokenRoundToldInTheTablesLanguage();
     void silentPeerEndsOnlyAFramedConnection();
+    void firstFramedVersionGetsNoKeepAlive();
     void unreadableStreamToldInTheTablesLanguage_data();
     void unreadableStreamToldInTheTablesLanguage();
 
@@ -732,6 +733,33 @@ void tst_match::silentPeerEndsOnlyAFramedConnection()
     QCOMPARE(game.host.match.protocol(), Protocol::Unsettled);
     QTest::qWait(500);
     QCOMPARE(game.host.link.drops, 1);
+}
+
+// A copy of the first framed version reads frames but knows no keep-alive: it would take one
+// as an unknown message and void its round. It is sent none, and its silences end nothing.
+void tst_match::firstFramedVersionGetsNoKeepAlive()
+{
+    if (!framed())
+        QSKIP("frames only");
+    Side host(0);
+    host.match.setLiveness(40, 300);
+    host.link.cut = true;
+    host.link.state = net::sckConnected;
+    host.match.linkChanged();
+    QVERIFY(host.link.written.startsWith("$$cmd$$zvn-hello/03/"));
+    host.match.bytesArrived("$$cmd$$zvn-hello/02/" + QByteArray(32, 'a'));
+    host.match.bytesArrived(net::kSwitchWord.toByteArray());
+    QTRY_COMPARE(host.match.protocol(), Protocol::Framed);
+    const QByteArray before = host.link.written;
+    QTest::qWait(800);
+    QCOMPARE(host.link.written, before);
+    QCOMPARE(host.link.framesSpoken, 0);
+    QCOMPARE(host.link.drops, 0);
+    QCOMPARE(host.link.state, net::sckConnected);
+    // Frames still carry what the user does.
+    host.match.moveMade(1);
+    QVERIFY(host.link.written.size() > before.size());
+    QCOMPARE(host.link.written.at(before.size()), '\0');
 }
 
 void tst_match::unreadableStreamToldInTheTablesLanguage_data() { brokenRoundToldInTheTablesLanguage_data(); }

@@ -11,7 +11,7 @@ namespace testing {
 // older copy does not know, with the newest protocol its sender speaks and a nonce.
 inline bool isGreeting(const QByteArray& bytes)
 {
-    static const QRegularExpression kGreeting(QStringLiteral("^\\$\\$cmd\\$\\$zvn-hello/02/[0-9a-f]{32}$"));
+    static const QRegularExpression kGreeting(QStringLiteral("^\\$\\$cmd\\$\\$zvn-hello/03/[0-9a-f]{32}$"));
     return kGreeting.match(QString::fromLatin1(bytes)).hasMatch();
 }
 
