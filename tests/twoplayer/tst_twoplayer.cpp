@@ -5,8 +5,10 @@
 #include "support/Greeting.h"
 #include "support/TestSupport.h"
 #include "support/TwoWindows.h"
+#include "ui/Announcer.h"
 #include "ui/Controls.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -78,6 +80,8 @@ private slots:
     void wholeGames();
     void handOffKeepsItsOwnAccessKey_data();
     void handOffKeepsItsOwnAccessKey();
+    void moveKeyBeforeTheTurnSaysSo_data();
+    void moveKeyBeforeTheTurnSaysSo();
     void playerSaysNo();
     void newGameWhileWaitingStartsAgain();
     void playersNewGameSendsNothing();
@@ -349,6 +353,54 @@ void tst_twoplayer::handOffKeepsItsOwnAccessKey()
     expectOwnAccessKey(player(), QStringLiteral("&Wait..."));
     QTRY_COMPARE(host().Label14->text(), QStringLiteral("1"));
     expectOwnAccessKey(host(), QStringLiteral("&New Game..."));
+}
+
+void tst_twoplayer::moveKeyBeforeTheTurnSaysSo_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("ENG rock") << "ENG" << int(Qt::Key_R) << "Wait for the host's move.";
+    QTest::newRow("ENG scissors") << "ENG" << int(Qt::Key_S) << "Wait for the host's move.";
+    QTest::newRow("ESP scissors") << "ESP" << int(Qt::Key_T) << QString::fromUtf8("Espere la jugada del anfitrión.");
+    QTest::newRow("FRA scissors") << "FRA" << int(Qt::Key_C) << QString::fromUtf8("Attendez le coup de l'hôte.");
+    QTest::newRow("DEU rock") << "DEU" << int(Qt::Key_F) << "Warten Sie auf den Zug des Hosts.";
+}
+
+// Before the host has moved, the player's move keys find disabled buttons: the player hears
+// whose turn it is, the focus stays, nothing is played or sent, and the menu bar stays shut.
+// Once the host has moved the same key plays.
+void tst_twoplayer::moveKeyBeforeTheTurnSaysSo()
+{
+    QFETCH(QString, language);
+    QFETCH(int, key);
+    QFETCH(QString, said);
+    lang::writeSetting(QStringLiteral("startLang"), language);
+    connect();
+    newGame();
+    frmMain& w = player();
+    QApplication::setActiveWindow(&w);
+    QTRY_VERIFY(w.isActiveWindow());
+    w.Command1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.Command1);
+    const QString hostCaption = host().Command2->text();
+    QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+    QWidget* notice = ui::announcementOf(&w);
+    QVERIFY(notice);
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name), said);
+    QCOMPARE(QApplication::focusWidget(), w.Command1);
+    QVERIFY(!w.menuBar()->activeAction());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(w.Label14->text(), QStringLiteral("0"));
+    QTest::qWait(50);
+    QCOMPARE(host().Command2->text(), hostCaption);
+    QCOMPARE(host().Label14->text(), QStringLiteral("0"));
+
+    QTest::mouseClick(host().Option1, Qt::LeftButton);
+    QTRY_VERIFY(w.Option1->isEnabled());
+    QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(host().Label14->text(), QStringLiteral("1"));
+    QTRY_COMPARE(w.Label14->text(), QStringLiteral("1"));
 }
 
 void tst_twoplayer::playerSaysNo()
