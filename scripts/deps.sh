@@ -30,7 +30,7 @@ if [ "${1:-}" = "--tests" ]; then
     packages+=(miniupnpd-nftables miniupnpc)
     packages+=(libbenchmark-dev libxcb1-dev)
     # The accessibility tests: Qt's platform interface, and a screen reader on its own bus.
-    packages+=(qt6-base-private-dev xvfb openbox dbus-daemon at-spi2-core python3-pyatspi orca)
+    packages+=(qt6-base-private-dev xvfb openbox dbus-daemon at-spi2-core python3-pyatspi orca xdotool)
 fi
 if [ "${1:-}" = "--bench" ]; then
     packages+=(libbenchmark-dev libxcb1-dev xvfb)

@@ -228,7 +228,7 @@ void twoPlayerRound(benchmark::State& state, TwoTables& tables)
         host.Command2->click();
         const bool ready = spinUntil([&] { return host.Option1->isEnabled(); });
         hostMoves[round % 3]->click();
-        const bool moved = spinUntil([&] { return player.Command2->text() == QLatin1String("Go..."); });
+        const bool moved = spinUntil([&] { return player.Command2->text() == QLatin1String("&Go..."); });
         if (!ready || !moved) {
             state.SkipWithError("the game did not start");
             return;

@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -104,12 +106,49 @@ private:
     ui::OptionButton* first_;
 };
 
+// A disabled button's access key is no key at all to Qt: on the player's side, before the host
+// has moved, Alt with a move's letter found nothing, and a blind player heard nothing either.
+// It now tells the player it is the host's turn, and the focus stays where it is.
+class MovesOutOfTurn final : public QObject {
+public:
+    explicit MovesOutOfTurn(frmMain& window) : QObject(&window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->modifiers() != Qt::AltModifier || !waitingForTheHost())
+            return false;
+        const QKeySequence pressed(key->keyCombination());
+        for (ui::OptionButton* move : {window_.Option1, window_.Option2, window_.Option3}) {
+            if (!move->isEnabled() && QKeySequence::mnemonic(move->text()).matches(pressed) == QKeySequence::ExactMatch) {
+                const auto language = lang::languageFromCode(window_.keySL1).value_or(lang::Language::ENG);
+                ui::announce(&window_, lang::text(lang::matchTexts(language).notYourTurn));
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool waitingForTheHost() const
+    {
+        const frmConnPanel* panel = window_.connectionPanelIfLoaded();
+        return window_.isTwoPlayer() && panel && panel->vConnectMode == 1;
+    }
+
+    frmMain& window_;
+};
+
 }  // namespace
 
 void frmMain::returnFocusToMoves()
 {
     movesTakeFocusBack_ = new MovesTakeFocusBack(*this, Option1);
     Option1->installEventFilter(movesTakeFocusBack_);
+    installEventFilter(new MovesOutOfTurn(*this));
 }
 
 void frmMain::applyAccessibleLanguage()

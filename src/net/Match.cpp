@@ -28,6 +28,11 @@ constexpr int kSilenceMilliseconds = 25 * 1000;
 constexpr size_t kUnansweredKept = 64;
 
 const QString kYourTurn = QStringLiteral("It is now your turn...");
+// The hand-off button's captions in a round, English in every language. Each keeps an access
+// key that no menu title or other button of the main window takes in any of the languages.
+const QString kNewGameCaption = QStringLiteral("&New Game...");
+const QString kWaitCaption = QStringLiteral("&Wait...");
+const QString kGoCaption = QStringLiteral("&Go...");
 
 // The table's language, English for a code that is none of the four.
 const lang::MatchTexts& matchTexts(const RoundTable& table)
@@ -197,7 +202,7 @@ void Match::newGameClicked()
 
 std::optional<qint16> Match::moveMade(qint16 move)
 {
-    table_.setCommand2Caption(QStringLiteral("Wait..."));
+    table_.setCommand2Caption(kWaitCaption);
     if (vConnectMode == 0) {
         // The host only sends its move; the round resolves when the player answers.
         command({CommandKind::Move, move});
@@ -235,7 +240,7 @@ void Match::outOfTurn()
 void Match::roundResolved(qint16 yours, qint16 mine)
 {
     if (vConnectMode != 1) {
-        table_.setCommand2Caption(QStringLiteral("New Game..."));
+        table_.setCommand2Caption(kNewGameCaption);
         return;
     }
     // In frames each side resolves the round itself; the plain host learns it from the code.
@@ -495,7 +500,7 @@ void Match::actPlain(const Command& command)
         table_.setLabel2(kYourTurn);
         newMyZVN = command.move;
         moveInHand_ = true;
-        table_.setCommand2Caption(QStringLiteral("Go..."));
+        table_.setCommand2Caption(kGoCaption);
         table_.setMovesEnabled(true);
         break;
     case CommandKind::Result: {
@@ -592,7 +597,7 @@ void Match::actFramed(const Message& message)
         answerWait_.stop();
         told_ = false;
         table_.setLabel2(kYourTurn);
-        table_.setCommand2Caption(QStringLiteral("Go..."));
+        table_.setCommand2Caption(kGoCaption);
         table_.setMovesEnabled(true);
         return;
     case MessageKind::Move:
@@ -644,7 +649,7 @@ void Match::voidRound()
     forgetRound();
     // The round can be played again: the host moves anew, the player waits for its promise.
     table_.setMovesEnabled(host);
-    table_.setCommand2Caption(host ? QStringLiteral("New Game...") : QStringLiteral("Wait..."));
+    table_.setCommand2Caption(host ? kNewGameCaption : kWaitCaption);
 }
 
 void Match::broken()

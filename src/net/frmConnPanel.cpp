@@ -44,8 +44,9 @@ constexpr Captions kClearChatCaptions{"&Clear", "&Borran", "E&ffacent", "Lösc&h
 constexpr Captions kAdvancedCaptions{"&Advanced", "&Avanzado", "&Avançé", "&Hochentwickelt"};
 constexpr Captions kListenCaptions{"&Listen", "&Escuchar", "É&couter", "Ü&berwachen"};
 constexpr Captions kConnectCaptions{"C&onnect", "C&onectar", "C&onnexion", "&Verbinden"};
-constexpr Captions kNewGameCaptions{"New Game...", "Juego Nuevo...", "Nouveau Jeu...", "Neues Spiel..."};
-constexpr Captions kWaitCaptions{"Wait...", "Espere...", "Patienter...", "Warten..."};
+// The main window's hand-off button; its access keys are free there in that language.
+constexpr Captions kNewGameCaptions{"&New Game...", "Juego &Nuevo...", "&Nouveau Jeu...", "&Neues Spiel..."};
+constexpr Captions kWaitCaptions{"&Wait...", "&Espere...", "Pa&tienter...", "&Warten..."};
 
 QString caption(const Captions& captions, int language) { return QString::fromUtf8(captions[size_t(language)]); }
 

@@ -151,7 +151,9 @@ class Session:
         path = "/tmp/.X11-unix/X" + number.decode().strip()
         wait_for("Xvfb on " + self.env["DISPLAY"], lambda: x_answers(path))
 
-    def start_session_bus(self):
+    def start_session_bus(self, services=True):
+        """services: whether the bus starts the desktop's services (the accessibility bus
+        among them) when a program asks for one."""
         config = os.path.join(self.home, "session.conf")
         with open(config, "w") as f:
             f.write("""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -159,14 +161,14 @@ class Session:
 <busconfig>
   <type>session</type>
   <listen>unix:dir=%s</listen>
-  <standard_session_servicedirs/>
+  %s
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
     <allow own="*"/>
   </policy>
 </busconfig>
-""" % self.env["XDG_RUNTIME_DIR"])
+""" % (self.env["XDG_RUNTIME_DIR"], "<standard_session_servicedirs/>" if services else ""))
         read_end, write_end = os.pipe()
         self.start(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=%d" % write_end],
                    pass_fds=(write_end,))
@@ -207,7 +209,8 @@ def speech(log_path):
     # Each line: SPEECH OUTPUT: 'the words'{voice settings}; words with a line break in them go
     # on in an indented line, and are read as one.
     text = re.sub(r"\n {10,}(?=\S)", " ", text)
-    return re.findall(r"SPEECH OUTPUT: '(.*)'(?:\{[^{}]*\})?[ \t]*$", text, re.MULTILINE)
+    # What flat review reads goes with no voice settings ("None").
+    return re.findall(r"SPEECH OUTPUT: '(.*)'(?:\{[^{}]*\}|None)?[ \t]*$", text, re.MULTILINE)
 
 
 def find(root, predicate, depth=0):

@@ -183,7 +183,7 @@ int main(int argc, char** argv)
             waitFor([&] { return heard(panel, QStringLiteral("player"), round); },
                     QStringLiteral("the player's chat line of round %1").arg(round));
         } else {
-            waitFor([&] { return w.Command2->text() == QLatin1String("Go..."); },
+            waitFor([&] { return w.Command2->text() == QLatin1String("&Go..."); },
                     QStringLiteral("the host's move of round %1").arg(round));
             waitFor([&] { return heard(panel, QStringLiteral("host"), round); },
                     QStringLiteral("the host's chat line of round %1").arg(round));

@@ -496,14 +496,14 @@ void tst_connpanel::timerCaptions_data()
                                    .split(u'|');
     const QStringList design{"&Close",      "Incoming Text", "&Outgoing Text", "&Send Text",
                              "Clea&r Text", "&Clear",        "&Advanced"};
-    QTest::newRow("ENG host") << "ENG" << true << english << "&Listen" << "New Game...";
-    QTest::newRow("ENG player") << "ENG" << false << english << "C&onnect" << "Wait...";
-    QTest::newRow("ESP host") << "ESP" << true << spanish << "&Escuchar" << "Juego Nuevo...";
-    QTest::newRow("ESP player") << "ESP" << false << spanish << "C&onectar" << "Espere...";
-    QTest::newRow("FRA host") << "FRA" << true << french << QString::fromUtf8("É&couter") << "Nouveau Jeu...";
-    QTest::newRow("FRA player") << "FRA" << false << french << "C&onnexion" << "Patienter...";
-    QTest::newRow("DEU host") << "DEU" << true << german << QString::fromUtf8("Ü&berwachen") << "Neues Spiel...";
-    QTest::newRow("DEU player") << "DEU" << false << german << "&Verbinden" << "Warten...";
+    QTest::newRow("ENG host") << "ENG" << true << english << "&Listen" << "&New Game...";
+    QTest::newRow("ENG player") << "ENG" << false << english << "C&onnect" << "&Wait...";
+    QTest::newRow("ESP host") << "ESP" << true << spanish << "&Escuchar" << "Juego &Nuevo...";
+    QTest::newRow("ESP player") << "ESP" << false << spanish << "C&onectar" << "&Espere...";
+    QTest::newRow("FRA host") << "FRA" << true << french << QString::fromUtf8("É&couter") << "&Nouveau Jeu...";
+    QTest::newRow("FRA player") << "FRA" << false << french << "C&onnexion" << "Pa&tienter...";
+    QTest::newRow("DEU host") << "DEU" << true << german << QString::fromUtf8("Ü&berwachen") << "&Neues Spiel...";
+    QTest::newRow("DEU player") << "DEU" << false << german << "&Verbinden" << "&Warten...";
     QTest::newRow("unknown host") << "ITA" << true << design << "&Listen" << "(untouched)";
     QTest::newRow("lower case player") << "eng" << false << design << "C&onnect" << "(untouched)";
 }
@@ -556,7 +556,7 @@ void tst_connpanel::playerRole()
     QVERIFY(panel.txtIPAddress->text().isEmpty());
     QCOMPARE(side.table.mark, QStringLiteral("1P"));
     QCOMPARE(panel.cmdConnect->text(), QStringLiteral("C&onnect"));
-    QCOMPARE(side.table.command2, QStringLiteral("Wait..."));
+    QCOMPARE(side.table.command2, QStringLiteral("&Wait..."));
 }
 
 void tst_connpanel::backToHostRole()
@@ -575,7 +575,7 @@ void tst_connpanel::backToHostRole()
     QVERIFY(!side.table.anySelected());
     QCOMPARE(side.table.mark, QStringLiteral("2P"));
     QCOMPARE(panel.cmdConnect->text(), QString::fromUtf8("Ü&berwachen"));
-    QCOMPARE(side.table.command2, QStringLiteral("Neues Spiel..."));
+    QCOMPARE(side.table.command2, QStringLiteral("&Neues Spiel..."));
 }
 
 void tst_connpanel::choosingTheCurrentRoleOnlyCloses()
@@ -1132,14 +1132,14 @@ void tst_connpanel::arrivals()
     FakeTable& table = raw.host.table;
     for (ui::OptionButton* button : table.buttons)
         button->setEnabled(false);
-    table.command2 = QStringLiteral("Wait...");
+    table.command2 = QStringLiteral("&Wait...");
     for (const QByteArray& piece : pieces)
         QVERIFY(raw.deliver(piece));
     QTest::qWait(20);
     QCOMPARE(raw.host.panel.txtIncoming->toPlainText(), incoming);
     QCOMPARE(raw.host.panel.newMyZVN, move);
     QCOMPARE(table.label2, move ? QStringLiteral("It is now your turn...") : QString());
-    QCOMPARE(table.command2, move ? QStringLiteral("Go...") : QStringLiteral("Wait..."));
+    QCOMPARE(table.command2, move ? QStringLiteral("&Go...") : QStringLiteral("&Wait..."));
     QCOMPARE(table.enabledButtons(), QList<bool>(3, move != 0));
     QVERIFY(table.picks.isEmpty());
     QCOMPARE(table.clears, 0);
@@ -1178,7 +1178,7 @@ void tst_connpanel::gameCommands()
     for (ui::OptionButton* button : table.buttons)
         button->setEnabled(false);
     side.panel.newMyZVN = 2;
-    table.command2 = QStringLiteral("Wait...");
+    table.command2 = QStringLiteral("&Wait...");
     // A result code answers the host's own move, which the code names.
     static const QString kMoveWords[] = {QStringLiteral("rock"), QStringLiteral("paper"), QStringLiteral("scissors")};
     if (!pick.isEmpty())
@@ -1186,7 +1186,7 @@ void tst_connpanel::gameCommands()
     side.panel.GameCmd(command);
     QCOMPARE(side.panel.newMyZVN, move ? move : 2);
     QCOMPARE(table.label2, move ? QStringLiteral("It is now your turn...") : QString());
-    QCOMPARE(table.command2, move ? QStringLiteral("Go...") : QStringLiteral("Wait..."));
+    QCOMPARE(table.command2, move ? QStringLiteral("&Go...") : QStringLiteral("&Wait..."));
     QCOMPARE(table.enabledButtons(), QList<bool>(3, move != 0));
     QVERIFY(!table.anySelected());
     QList<int> picked;
@@ -1273,7 +1273,7 @@ void tst_connpanel::gameAcrossTwoPanels()
 
     host.panel.SendCommand(QStringLiteral("paper"));
     QTRY_COMPARE(player.panel.newMyZVN, 2);
-    QCOMPARE(player.table.command2, QStringLiteral("Go..."));
+    QCOMPARE(player.table.command2, QStringLiteral("&Go..."));
     QCOMPARE(player.table.enabledButtons(), QList<bool>(3, true));
 
     player.panel.SendCommand(QStringLiteral("swin"));

@@ -299,15 +299,15 @@ void tst_match::nineOutcomes()
             QVERIFY(h.moves);
             QCOMPARE(h.label2, QStringLiteral("It is now your turn..."));
             h.click(hostMove);
-            QCOMPARE(h.command2, QStringLiteral("Wait..."));
+            QCOMPARE(h.command2, QStringLiteral("&Wait..."));
             QTRY_VERIFY(p.moves);
-            QCOMPARE(p.command2, QStringLiteral("Go..."));
+            QCOMPARE(p.command2, QStringLiteral("&Go..."));
             p.click(playerMove);
             QTRY_COMPARE(h.picks.size(), round);
             QTRY_COMPARE(p.picks.size(), round);
             QCOMPARE(h.picks.last(), (QPair<qint16, qint16>(hostMove, playerMove)));
             QCOMPARE(p.picks.last(), (QPair<qint16, qint16>(playerMove, hostMove)));
-            QCOMPARE(h.command2, QStringLiteral("New Game..."));
+            QCOMPARE(h.command2, QStringLiteral("&New Game..."));
             QVERIFY2(game->agree(), qPrintable(scoreOf(h) + u' ' + scoreOf(p)));
         }
     }
@@ -685,7 +685,7 @@ void tst_match::brokenRoundToldInTheTablesLanguage()
     QCOMPARE(game->rounds(), 0);
     // The promise is void: the player's late answer counts nowhere, and the host moves again.
     QVERIFY(game->host.table.moves);
-    QCOMPARE(game->host.table.command2, QStringLiteral("New Game..."));
+    QCOMPARE(game->host.table.command2, QStringLiteral("&New Game..."));
 }
 
 // Between two copies in frames each says every few short silences that it is there, so a live

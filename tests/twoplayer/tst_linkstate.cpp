@@ -312,8 +312,8 @@ void tst_linkstate::cutMidRoundSaysSoOnTheTable()
     QTest::mouseClick(host().Command2, Qt::LeftButton);
     QTRY_VERIFY(host().Option1->isEnabled());
     QTest::mouseClick(host().Option2, Qt::LeftButton);
-    QCOMPARE(host().Command2->text(), QStringLiteral("Wait..."));
-    QTRY_COMPARE(player().Command2->text(), QStringLiteral("Go..."));
+    QCOMPARE(host().Command2->text(), QStringLiteral("&Wait..."));
+    QTRY_COMPARE(player().Command2->text(), QStringLiteral("&Go..."));
 
     frmMain& leaver = leaving == u"host" ? host() : player();
     frmMain& stayer = leaving == u"host" ? player() : host();
@@ -337,7 +337,7 @@ void tst_linkstate::cutMidRoundSaysSoOnTheTable()
     // The waiting side stays unchanged until the players connect again.
     QCOMPARE(table(stayer), before);
     if (leaving == u"player")
-        QCOMPARE(stayer.Command2->text(), QStringLiteral("Wait..."));
+        QCOMPARE(stayer.Command2->text(), QStringLiteral("&Wait..."));
     // The side that left closed the connection itself, and knows it.
     QVERIFY(leaver.StatusBar1->panelText(2) != sentence);
 }

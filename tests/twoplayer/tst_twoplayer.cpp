@@ -5,10 +5,14 @@
 #include "support/Greeting.h"
 #include "support/TestSupport.h"
 #include "support/TwoWindows.h"
+#include "ui/Announcer.h"
 #include "ui/Controls.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -38,6 +42,28 @@ ui::OptionButton* moveButton(frmMain& w, int move)
     return buttons[move - 1];
 }
 
+// Every access key the main window answers at once: its menu titles and its buttons.
+QList<QKeySequence> accessKeys(frmMain& w)
+{
+    QList<QKeySequence> keys;
+    for (QAction* menu : w.menuBar()->actions())
+        keys.append(QKeySequence::mnemonic(menu->text()));
+    for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+        if (button->window() == &w)
+            keys.append(QKeySequence::mnemonic(button->text()));
+    }
+    keys.removeAll(QKeySequence());
+    return keys;
+}
+
+// The hand-off button reads caption, and Alt with its access key reaches nothing else.
+void expectOwnAccessKey(frmMain& w, const QString& caption)
+{
+    QCOMPARE(w.Command2->text(), caption);
+    QVERIFY2(!QKeySequence::mnemonic(caption).isEmpty(), qPrintable(caption));
+    QCOMPARE(accessKeys(w).count(QKeySequence::mnemonic(caption)), 1);
+}
+
 }  // namespace
 
 // Two copies of the game in one process, a host and a player, each with its own prompter,
@@ -52,6 +78,10 @@ private slots:
     void connectAndChat();
     void wholeGames_data();
     void wholeGames();
+    void handOffKeepsItsOwnAccessKey_data();
+    void handOffKeepsItsOwnAccessKey();
+    void moveKeyBeforeTheTurnSaysSo_data();
+    void moveKeyBeforeTheTurnSaysSo();
     void playerSaysNo();
     void newGameWhileWaitingStartsAgain();
     void playersNewGameSendsNothing();
@@ -135,7 +165,8 @@ void tst_twoplayer::connect()
 
     playerPanel.optMode[1]->click();
     QCOMPARE(playerPanel.vConnectMode, 1);
-    QCOMPARE(playerPanel.cmdConnect->text(), QStringLiteral("C&onnect"));
+    if (player().keySL1 == QLatin1String("ENG"))
+        QCOMPARE(playerPanel.cmdConnect->text(), QStringLiteral("C&onnect"));
     playerPanel.txtName->setText(QStringLiteral("127.0.0.1"));
     playerPanel.txtPort->setText(QString::number(port_));
     QTest::mouseClick(playerPanel.cmdConnect, Qt::LeftButton);
@@ -162,10 +193,10 @@ void tst_twoplayer::newGame()
 void tst_twoplayer::playRound(int hostMove, int playerMove)
 {
     QTest::mouseClick(moveButton(host(), hostMove), Qt::LeftButton);
-    QCOMPARE(host().Command2->text(), QStringLiteral("Wait..."));
+    QCOMPARE(host().Command2->text(), QStringLiteral("&Wait..."));
     // The player's table was cleared by its Yes, so the turn line shows the move arrived.
     QTRY_COMPARE(player().Label2->text(), kYourTurn);
-    QCOMPARE(player().Command2->text(), QStringLiteral("Go..."));
+    QCOMPARE(player().Command2->text(), QStringLiteral("&Go..."));
     if (!framed())
         QCOMPARE(player().connectionPanel().newMyZVN, qint16(hostMove));
     QVERIFY(player().Option1->isEnabled() && player().Option2->isEnabled() && player().Option3->isEnabled());
@@ -191,7 +222,7 @@ void tst_twoplayer::connectAndChat()
     QTRY_COMPARE(playerPanel.txtIncoming->toPlainText(), QStringLiteral("\n[Player] ") + line + u'\n');
     // The rock inside the chat moved nothing.
     QVERIFY(!player().Option1->isEnabled());
-    QCOMPARE(player().Command2->text(), QStringLiteral("Wait..."));
+    QCOMPARE(player().Command2->text(), QStringLiteral("&Wait..."));
 
     playerPanel.txtOutgoing->setPlainText(QStringLiteral("Bereit."));
     QTest::mouseClick(playerPanel.cmdSend, Qt::LeftButton);
@@ -265,8 +296,8 @@ void tst_twoplayer::wholeGames()
         QCOMPARE(p.Label2->text(), p.ichoz + moveButton(p, hostMove)->text());
         QCOMPARE(h.Label1->text(), h.uchoz + moveButton(h, hostMove)->text());
         QCOMPARE(h.Label3->text().isEmpty(), false);
-        QCOMPARE(h.Command2->text(), QStringLiteral("New Game..."));
-        QCOMPARE(p.Command2->text(), QStringLiteral("Wait..."));
+        QCOMPARE(h.Command2->text(), QStringLiteral("&New Game..."));
+        QCOMPARE(p.Command2->text(), QStringLiteral("&Wait..."));
         for (frmMain* w : {&h, &p}) {
             for (int move = 1; move <= 3; ++move)
                 QVERIFY(!moveButton(*w, move)->isEnabled());
@@ -278,6 +309,98 @@ void tst_twoplayer::wholeGames()
             QCOMPARE(p.Label5->text(), QStringLiteral("1P"));
     }
     QVERIFY(host_->prompter.messages.isEmpty());
+}
+
+void tst_twoplayer::handOffKeepsItsOwnAccessKey_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("hostCaption");
+    QTest::addColumn<QString>("playerCaption");
+    QTest::newRow("ENG") << "ENG" << "&New Game..." << "&Wait...";
+    QTest::newRow("ESP") << "ESP" << "Juego &Nuevo..." << "&Espere...";
+    QTest::newRow("FRA") << "FRA" << "&Nouveau Jeu..." << "Pa&tienter...";
+    QTest::newRow("DEU") << "DEU" << "&Neues Spiel..." << "&Warten...";
+}
+
+// In two-player mode the hand-off button, whatever it reads, is reached by an access key that
+// nothing else of the window takes in that language; the host starts a game by it.
+void tst_twoplayer::handOffKeepsItsOwnAccessKey()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, hostCaption);
+    QFETCH(QString, playerCaption);
+    lang::writeSetting(QStringLiteral("startLang"), language);
+    connect();
+    QTRY_COMPARE(host().Command2->text(), hostCaption);
+    QTRY_COMPARE(player().Command2->text(), playerCaption);
+    expectOwnAccessKey(host(), hostCaption);
+    expectOwnAccessKey(player(), playerCaption);
+    if (QTest::currentTestFailed())
+        return;
+
+    player_->prompter.answers.push_back(ui::Answer::Yes);
+    QApplication::setActiveWindow(&host());
+    QTRY_VERIFY(host().isActiveWindow());
+    QTest::keyClick(&host(), QKeySequence::mnemonic(hostCaption)[0].key(), Qt::AltModifier);
+    QTRY_COMPARE(host().Label2->text(), kYourTurn);
+    QCOMPARE(player_->prompter.messages.size(), 1);
+
+    QTest::mouseClick(host().Option1, Qt::LeftButton);
+    expectOwnAccessKey(host(), QStringLiteral("&Wait..."));
+    QTRY_COMPARE(player().Label2->text(), kYourTurn);
+    expectOwnAccessKey(player(), QStringLiteral("&Go..."));
+    QTest::mouseClick(player().Option3, Qt::LeftButton);
+    expectOwnAccessKey(player(), QStringLiteral("&Wait..."));
+    QTRY_COMPARE(host().Label14->text(), QStringLiteral("1"));
+    expectOwnAccessKey(host(), QStringLiteral("&New Game..."));
+}
+
+void tst_twoplayer::moveKeyBeforeTheTurnSaysSo_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("ENG rock") << "ENG" << int(Qt::Key_R) << "Wait for the host's move.";
+    QTest::newRow("ENG scissors") << "ENG" << int(Qt::Key_S) << "Wait for the host's move.";
+    QTest::newRow("ESP scissors") << "ESP" << int(Qt::Key_T) << QString::fromUtf8("Espere la jugada del anfitrión.");
+    QTest::newRow("FRA scissors") << "FRA" << int(Qt::Key_C) << QString::fromUtf8("Attendez le coup de l'hôte.");
+    QTest::newRow("DEU rock") << "DEU" << int(Qt::Key_F) << "Warten Sie auf den Zug des Hosts.";
+}
+
+// Before the host has moved, the player's move keys find disabled buttons: the player hears
+// whose turn it is, the focus stays, nothing is played or sent, and the menu bar stays shut.
+// Once the host has moved the same key plays.
+void tst_twoplayer::moveKeyBeforeTheTurnSaysSo()
+{
+    QFETCH(QString, language);
+    QFETCH(int, key);
+    QFETCH(QString, said);
+    lang::writeSetting(QStringLiteral("startLang"), language);
+    connect();
+    newGame();
+    frmMain& w = player();
+    QApplication::setActiveWindow(&w);
+    QTRY_VERIFY(w.isActiveWindow());
+    w.Command1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), w.Command1);
+    const QString hostCaption = host().Command2->text();
+    QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+    QWidget* notice = ui::announcementOf(&w);
+    QVERIFY(notice);
+    QCOMPARE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Name), said);
+    QCOMPARE(QApplication::focusWidget(), w.Command1);
+    QVERIFY(!w.menuBar()->activeAction());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(w.Label14->text(), QStringLiteral("0"));
+    QTest::qWait(50);
+    QCOMPARE(host().Command2->text(), hostCaption);
+    QCOMPARE(host().Label14->text(), QStringLiteral("0"));
+
+    QTest::mouseClick(host().Option1, Qt::LeftButton);
+    QTRY_VERIFY(w.Option1->isEnabled());
+    QTest::keyClick(&w, Qt::Key(key), Qt::AltModifier);
+    QTRY_COMPARE(host().Label14->text(), QStringLiteral("1"));
+    QTRY_COMPARE(w.Label14->text(), QStringLiteral("1"));
 }
 
 void tst_twoplayer::playerSaysNo()
@@ -301,7 +424,7 @@ void tst_twoplayer::newGameWhileWaitingStartsAgain()
     connect();
     newGame();
     QTest::mouseClick(host().Option2, Qt::LeftButton);
-    QTRY_COMPARE(player().Command2->text(), QStringLiteral("Go..."));
+    QTRY_COMPARE(player().Command2->text(), QStringLiteral("&Go..."));
     // The host asks again before the player has moved: both tables start over.
     player_->prompter.answers.push_back(ui::Answer::Yes);
     QTest::mouseClick(host().Command2, Qt::LeftButton);
@@ -389,7 +512,7 @@ void tst_twoplayer::floodedResultCodesCountNothing()
     QTRY_COMPARE(host().Label2->text(), kYourTurn);
     QVERIFY(host().Option1->isEnabled());
     QTest::mouseClick(host().Option1, Qt::LeftButton);
-    QCOMPARE(host().Command2->text(), QStringLiteral("Wait..."));
+    QCOMPARE(host().Command2->text(), QStringLiteral("&Wait..."));
     QByteArray heard;
     QTRY_COMPARE(heard += peer.readAll(), QByteArray("$$cmd$$rock"));
     const QList<int> moved = counters();
@@ -397,7 +520,7 @@ void tst_twoplayer::floodedResultCodesCountNothing()
     flood({"ptie", "stie", "rwin", "rlose", "plose", "swin"});
     QCOMPARE(counters(), moved);
     QCOMPARE(host().Label3->text(), QString());
-    QCOMPARE(host().Command2->text(), QStringLiteral("Wait..."));
+    QCOMPARE(host().Command2->text(), QStringLiteral("&Wait..."));
 
     // The answer counts once.
     peer.write("$$cmd$$pwin");
@@ -466,7 +589,7 @@ void tst_twoplayer::bytesOnTheWire()
         QTRY_COMPARE(host().Label14->text(), QStringLiteral("1"));
         QCOMPARE(host().wins_amt, qint16(1));
         QCOMPARE(host().rw_amt, qint16(1));
-        QCOMPARE(host().Command2->text(), QStringLiteral("New Game..."));
+        QCOMPARE(host().Command2->text(), QStringLiteral("&New Game..."));
     }
 }
 
@@ -493,7 +616,7 @@ void tst_twoplayer::switchingModes()
         QVERIFY(!b->isEnabled() && !b->value());
     // The panel put its captions on at its next tick, the New Game button's among them.
     QTRY_COMPARE(w.loadUp, qint16(0));
-    QCOMPARE(w.Command2->text(), QStringLiteral("New Game..."));
+    QCOMPARE(w.Command2->text(), QStringLiteral("&New Game..."));
 
     w.toolbarButton(QStringLiteral("1p"))->trigger();
     QCOMPARE(w.playerMode, QStringLiteral("one"));
@@ -515,7 +638,7 @@ void tst_twoplayer::switchingModes()
     w.mnuView2p->trigger();
     QCOMPARE(panel->vConnectMode, 1);
     QCOMPARE(w.cpuOr2p, QStringLiteral("1P"));
-    QTRY_COMPARE(w.Command2->text(), QStringLiteral("Wait..."));
+    QTRY_COMPARE(w.Command2->text(), QStringLiteral("&Wait..."));
 }
 
 void tst_twoplayer::alreadyInTheMode_data()
@@ -616,7 +739,7 @@ void tst_twoplayer::optionsCloseRecaptionsThePanel()
     QTest::mouseClick(w.optionsDialog()->Command1[0], Qt::LeftButton);
     QCOMPARE(w.keySL1, QStringLiteral("DEU"));
     QTRY_COMPARE(w.connectionPanel().cmdConnect->text(), QStringLiteral("Ü&berwachen"));
-    QCOMPARE(w.Command2->text(), QStringLiteral("Neues Spiel..."));
+    QCOMPARE(w.Command2->text(), QStringLiteral("&Neues Spiel..."));
     QCOMPARE(w.connectionPanel().cmdSend->text(), QStringLiteral("&Senden Sie Text"));
     QCOMPARE(w.loadUp, qint16(0));
 }
@@ -635,14 +758,14 @@ void tst_twoplayer::leavingMidRoundCountsNothing()
     connect();
     newGame();
     QTest::mouseClick(host().Option1, Qt::LeftButton);
-    QTRY_COMPARE(player().Command2->text(), QStringLiteral("Go..."));
+    QTRY_COMPARE(player().Command2->text(), QStringLiteral("&Go..."));
     // The player leaves before it moves: neither table counts the round.
     player().mnuView1p->trigger();
     QTRY_VERIFY(host().connectionPanel().txtState->text() != QLatin1String("Connected"));
     QTest::qWait(50);
     QCOMPARE(host().Label14->text(), QStringLiteral("0"));
     QCOMPARE(player().Label14->text(), QStringLiteral("0"));
-    QCOMPARE(host().Command2->text(), QStringLiteral("Wait..."));
+    QCOMPARE(host().Command2->text(), QStringLiteral("&Wait..."));
 }
 
 void tst_twoplayer::shutdownClosesTheSocket()
