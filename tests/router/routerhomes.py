@@ -30,8 +30,10 @@ NS = {"home": "zrH" + SUFFIX, "router": "zrR" + SUFFIX, "out": "zrO" + SUFFIX}
 HOME_FACE, ROUTER_IN_FACE = "zrh" + SUFFIX, "zri" + SUFFIX
 ROUTER_OUT_FACE, OUT_FACE = "zrx" + SUFFIX, "zro" + SUFFIX
 HOME_ADDRESS, ROUTER_INSIDE = "192.168.77.2", "192.168.77.1"
-# Documentation space, on the home's veth only.
-HOME_IPV6 = "2001:db8:77::2"
+# Documentation space, on the namespaces' veths only: the home's network, and the one between
+# the router and the internet side.
+HOME_IPV6, ROUTER_IPV6 = "2001:db8:77::2", "2001:db8:77::1"
+OUTSIDE_IPV6 = ("2001:db8:99::1", "2001:db8:99::2")
 # miniupnpd forwards only on an outside address it takes for public (it refuses the documentation
 # ranges); this one is routed nowhere but between the router and the internet namespace.
 PUBLIC = ("198.51.101.1", "198.51.101.2")
@@ -95,6 +97,8 @@ class Homes:
               chain input {{
                 type filter hook input priority 0; policy accept;
                 iifname "{ROUTER_OUT_FACE}" ct state established,related accept
+                # IPv6 finds its neighbours by ICMPv6, which a router answers on every side.
+                iifname "{ROUTER_OUT_FACE}" icmpv6 type {{ nd-neighbor-solicit, nd-neighbor-advert }} accept
                 iifname "{ROUTER_OUT_FACE}" drop
               }}
               chain prerouting_miniupnpd {{
@@ -187,6 +191,22 @@ class Homes:
         chain = run(*in_ns("router", "nft", "list", "chain", "inet", "filter", "prerouting_miniupnpd")).stdout
         return [word for line in chain.splitlines() if "dport" in line
                 for word in [line.split("dport")[1].split()[0]]]
+
+    def route_ipv6(self):
+        """The router routes the home's IPv6 network to the internet side, through its firewall."""
+        run(*in_ns("router", "sysctl", "-qw", "net.ipv6.conf.all.forwarding=1"))
+        run(*in_ns("router", "ip", "-6", "addr", "add", ROUTER_IPV6 + "/64", "dev", ROUTER_IN_FACE, "nodad"))
+        run(*in_ns("router", "ip", "-6", "addr", "add", OUTSIDE_IPV6[0] + "/64", "dev", ROUTER_OUT_FACE, "nodad"))
+        run(*in_ns("out", "ip", "-6", "addr", "add", OUTSIDE_IPV6[1] + "/64", "dev", OUT_FACE, "nodad"))
+        run(*in_ns("out", "ip", "-6", "route", "add", HOME_IPV6.rsplit(":", 1)[0] + ":/64", "via", OUTSIDE_IPV6[0]))
+        run(*in_ns("home", "ip", "-6", "route", "add", "default", "via", ROUTER_IPV6))
+
+    def pinholes(self):
+        """The IPv6 openings in the router's firewall, as its own rules say: the ports they let in."""
+        chain = run(*in_ns("router", "nft", "list", "chain", "inet", "filter", "miniupnpd")).stdout
+        # An opening matches the destination address by its bytes, an IPv4 forwarding by ip daddr.
+        return [line.split("dport")[1].split()[0] for line in chain.splitlines()
+                if "dport" in line and "@nh,192,128" in line]
 
     def upnp_listing(self):
         """What `upnpc -l` in the home lists: the mappings, one line each."""
@@ -362,16 +382,45 @@ def main():
         host.do("exit")
         host.process.wait(10)
 
-        # A home with a global IPv6 address: the line offers it beside the forwarded one.
+        # A home with a global IPv6 address and a router that does not route it (nor opens its
+        # firewall for it): not offered to a friend, who could not reach it.
         run(*in_ns("home", "ip", "-6", "addr", "add", HOME_IPV6 + "/64", "dev", HOME_FACE, "nodad"))
         homes.start_router(upnp=True, natpmp=True)
-        host = listen(homes, driver, figures, "IPv6 too")
-        expected = (f"Your friend connects to {PUBLIC[0]}:{PORT} or [{HOME_IPV6}]:{PORT}\n"
-                    f"zorvane://{PUBLIC[0]}:{PORT}")
-        check(host.last["invite"] == expected, f"IPv6: line {host.last['invite']!r}")
+        host = listen(homes, driver, figures, "IPv6 unopened")
+        check(host.last["invite"] == f"Your friend connects to {PUBLIC[0]}:{PORT}\nzorvane://{PUBLIC[0]}:{PORT}",
+              f"IPv6 unopened: line {host.last['invite']!r}")
         check(host.last["ip"] == HOME_ADDRESS, f"IPv6: IP Address shows {host.last['ip']}")
         host.do("exit")
         host.process.wait(10)
+
+        # The router routes IPv6 and answers IGDv2 there: it opens its firewall for the port, the
+        # line offers the address beside the forwarded one, and a friend connects through it.
+        homes.route_ipv6()
+        homes.start_router(upnp=True, natpmp=True)
+        check(not homes.pinholes(), f"IPv6: openings before Listen: {homes.pinholes()}")
+        host = listen(homes, driver, figures, "IPv6 opened")
+        expected = (f"Your friend connects to {PUBLIC[0]}:{PORT} or [{HOME_IPV6}]:{PORT}\n"
+                    f"zorvane://{PUBLIC[0]}:{PORT}")
+        check(host.last["invite"] == expected, f"IPv6 opened: line {host.last['invite']!r}")
+        check(homes.pinholes() == [PORT], f"IPv6: the router's openings: {homes.pinholes()}")
+        player = connect_player(homes, driver, host, f"[{HOME_IPV6}]:{PORT}")
+        play_round(host, player, 3, 1)
+        check(tables_agree(host, player), "IPv6: tables disagree")
+        # Its lease, renewed under the game like the forwarding's.
+        time.sleep(max(0, LEASE + 2 - figures["IPv6 opened: Listen to the line"]))
+        check(homes.pinholes() == [PORT], "IPv6: the opening lapsed during the game")
+        player.do("close")
+        host.do("close")
+        figures["IPv6: opening closed after Close"] = wait_until(
+            "the opening closed after Close", lambda: not homes.pinholes(), 5)
+        # Listening again opens it again; quitting closes it.
+        host.do("listen")
+        host.wait("the line", lambda s: s["invite"] == expected, 5)
+        check(homes.pinholes() == [PORT], f"IPv6 again: the router's openings: {homes.pinholes()}")
+        host.do("exit")
+        host.process.wait(10)
+        wait_until("the opening closed at exit", lambda: not homes.pinholes(), 5)
+        player.do("quit")
         run(*in_ns("home", "ip", "-6", "addr", "del", HOME_IPV6 + "/64", "dev", HOME_FACE))
 
         # A router whose own outside address the provider shares.
