@@ -48,14 +48,52 @@ def in_ns(host, *args):
     return ["ip", "netns", "exec", HOSTS[host]["ns"], *args]
 
 
-class Machines:
-    """The namespaces and what runs in them; cleanup() undoes all of it."""
+class Namespaces:
+    """Network namespaces and what the test runs in them, with a folder for their files;
+    cleanup() undoes all of it."""
 
-    def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="zvn-hosts-")
+    def __init__(self, prefix):
+        self.root = tempfile.mkdtemp(prefix=prefix)
         os.chmod(self.root, 0o755)
         self.namespaces = []
         self.processes = []
+
+    def add_namespace(self, ns):
+        run("ip", "netns", "add", ns)
+        self.namespaces.append(ns)
+
+    def start(self, folder, prefix, args, env, as_user=True):
+        """Starts args after prefix (a namespace's command) with a home of its own in folder, as
+        nobody if as_user, reading its output line by line."""
+        home = os.path.join(self.root, folder, "home-" + str(len(self.processes)))
+        os.makedirs(home)
+        env = dict(env)
+        if as_user:
+            shutil.chown(home, "nobody", "nogroup")
+            env.update({"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home + "/.config",
+                        "QT_QPA_PLATFORM": "offscreen", "USER": "nobody", "LOGNAME": "nobody"})
+            args = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *args]
+        process = subprocess.Popen([*prefix, *args], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=open(os.path.join(home, "stderr.log"), "w"), text=True, bufsize=1)
+        self.processes.append(process)
+        return process
+
+    def stop_daemons(self):
+        """What the namespaces' processes left running on their own; nothing here."""
+
+    def cleanup(self):
+        stop_processes(self.processes)
+        self.stop_daemons()
+        for ns in self.namespaces:
+            remove_namespace(ns)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Machines(Namespaces):
+    """Two machines, each with its own bus and Avahi daemon."""
+
+    def __init__(self):
+        super().__init__("zvn-hosts-")
         self.bus_pids = []
 
     def bus_address(self, host):
@@ -67,9 +105,8 @@ class Machines:
         return env
 
     def setup(self):
-        for host, h in HOSTS.items():
-            run("ip", "netns", "add", h["ns"])
-            self.namespaces.append(h["ns"])
+        for h in HOSTS.values():
+            self.add_namespace(h["ns"])
         run("ip", "link", "add", HOSTS["a"]["face"], "netns", HOSTS["a"]["ns"], "type", "veth",
             "peer", "name", HOSTS["b"]["face"], "netns", HOSTS["b"]["ns"])
         for host, h in HOSTS.items():
@@ -157,32 +194,17 @@ class Machines:
 
     def spawn(self, host, args, as_user=True):
         """Starts args in host's namespace, under host's own host name, as nobody if as_user."""
-        home = os.path.join(self.root, host, "home-" + str(len(self.processes)))
-        os.makedirs(home)
-        env = self.env(host)
-        if as_user:
-            shutil.chown(home, "nobody", "nogroup")
-            env.update({"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home + "/.config",
-                        "QT_QPA_PLATFORM": "offscreen", "USER": "nobody", "LOGNAME": "nobody"})
-            args = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *args]
-        name = HOSTS[host]["name"]
         # A host name of its own: the announcement is named after the machine.
-        command = in_ns(host, "unshare", "-u", "sh", "-c", f'hostname {name} && exec "$@"', "sh", *args)
-        process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=open(os.path.join(home, "stderr.log"), "w"), text=True, bufsize=1)
-        self.processes.append(process)
-        return process
+        prefix = in_ns(host, "unshare", "-u", "sh", "-c", f'hostname {HOSTS[host]["name"]} && exec "$@"', "sh")
+        return self.start(host, prefix, args, self.env(host), as_user)
 
-    def cleanup(self):
-        stop_processes(self.processes)
+    def stop_daemons(self):
+        # The buses fork away from the processes started.
         for pid in self.bus_pids:
             try:
                 os.kill(pid, signal.SIGTERM)
             except ProcessLookupError:
                 pass
-        for ns in self.namespaces:
-            remove_namespace(ns)
-        shutil.rmtree(self.root, ignore_errors=True)
 
 
 def stop_processes(processes):

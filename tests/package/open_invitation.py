@@ -12,6 +12,7 @@ Usage: open_invitation.py FOLDER (for the session's files). Exit 77 (skipped) wh
 missing.
 """
 
+import importlib.util
 import os
 import shutil
 import signal
@@ -34,9 +35,7 @@ def main():
     if missing:
         print("SKIP: missing " + ", ".join(missing) + " (scripts/deps.sh --tests)")
         return SKIP
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
+    if importlib.util.find_spec("pyatspi") is None:
         print("SKIP: python3-pyatspi is not installed")
         return SKIP
 

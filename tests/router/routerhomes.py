@@ -16,13 +16,12 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import textwrap
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from twohosts import (Copy, Failure, check, occupy, play_round, print_logs, remove_namespace,  # noqa: E402
-                      run, stop_processes, table, tables_agree)
+from twohosts import (Copy, Failure, Namespaces, check, occupy, play_round, print_logs,  # noqa: E402
+                      remove_namespace, run, table, tables_agree)
 
 SKIP = 77
 SUFFIX = str(os.getpid())
@@ -54,21 +53,17 @@ def in_ns(where, *args):
     return ["ip", "netns", "exec", NS[where], *args]
 
 
-class Homes:
+class Homes(Namespaces):
     """The three namespaces and what runs in them; cleanup() undoes all of it."""
 
     def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="zvn-router-")
-        os.chmod(self.root, 0o755)
-        self.namespaces = []
-        self.processes = []
+        super().__init__("zvn-router-")
         self.router = None
         self.outside = None
 
     def setup(self):
         for ns in NS.values():
-            run("ip", "netns", "add", ns)
-            self.namespaces.append(ns)
+            self.add_namespace(ns)
         run("ip", "link", "add", HOME_FACE, "netns", NS["home"], "type", "veth", "peer", "name", ROUTER_IN_FACE,
             "netns", NS["router"])
         run("ip", "link", "add", ROUTER_OUT_FACE, "netns", NS["router"], "type", "veth", "peer", "name", OUT_FACE,
@@ -171,20 +166,10 @@ class Homes:
 
     def spawn(self, where, args):
         """Starts args in where's namespace as nobody, with a home of its own."""
-        home = os.path.join(self.root, where, "home-" + str(len(self.processes)))
-        os.makedirs(home)
-        shutil.chown(home, "nobody", "nogroup")
-        env = dict(os.environ)
-        env.update({"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home + "/.config",
-                    "QT_QPA_PLATFORM": "offscreen", "USER": "nobody", "LOGNAME": "nobody",
-                    "ZORVANE_DRIVER_LEASE": str(LEASE),
-                    # No system bus: nothing is announced, least of all on the machine's own network.
-                    "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=" + os.path.join(self.root, "no-bus")})
-        command = in_ns(where, "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *args)
-        process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=open(os.path.join(home, "stderr.log"), "w"), text=True, bufsize=1)
-        self.processes.append(process)
-        return process
+        env = dict(os.environ, ZORVANE_DRIVER_LEASE=str(LEASE),
+                   # No system bus: nothing is announced, least of all on the machine's own network.
+                   DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "no-bus"))
+        return self.start(where, in_ns(where), args, env)
 
     def forwarded(self):
         """The ports the router forwards now, as its own rules say."""
@@ -212,12 +197,6 @@ class Homes:
         """What `upnpc -l` in the home lists: the mappings, one line each."""
         out = subprocess.run(in_ns("home", "upnpc", "-l"), capture_output=True, text=True, timeout=30).stdout
         return [line for line in out.splitlines() if "->" in line and "TCP" in line]
-
-    def cleanup(self):
-        stop_processes(self.processes)
-        for ns in self.namespaces:
-            remove_namespace(ns)
-        shutil.rmtree(self.root, ignore_errors=True)
 
 
 def remove_stale_namespaces():
