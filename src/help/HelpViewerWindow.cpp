@@ -180,9 +180,13 @@ HelpViewerWindow::HelpViewerWindow()
 
     tabNavigation = new QTabWidget;
     tabNavigation->setObjectName(QStringLiteral("tabNavigation"));
+    // One object has the focus at a time: the item, tab or field the keyboard is on. Marked
+    // before anything has an assistive tool make their interfaces.
+    ui::accessible::followCurrentTab(tabNavigation);
 
     treeContents = new QTreeWidget;
     treeContents->setObjectName(QStringLiteral("treeContents"));
+    ui::accessible::followCurrentItem(treeContents);
     treeContents->setHeaderHidden(true);
     tabNavigation->addTab(treeContents, QStringLiteral("Contents"));
 
@@ -198,6 +202,7 @@ HelpViewerWindow::HelpViewerWindow()
     indexLayout->addWidget(txtIndexKeyword);
     lstIndex = new QListWidget;
     lstIndex->setObjectName(QStringLiteral("lstIndex"));
+    ui::accessible::followCurrentItem(lstIndex);
     indexLayout->addWidget(lstIndex);
     cmdIndexDisplay = new QPushButton(QStringLiteral("&Display"));
     cmdIndexDisplay->setObjectName(QStringLiteral("cmdIndexDisplay"));
@@ -221,6 +226,7 @@ HelpViewerWindow::HelpViewerWindow()
     searchLayout->addWidget(lblSearchFound);
     lstSearchResults = new QListWidget;
     lstSearchResults->setObjectName(QStringLiteral("lstSearchResults"));
+    ui::accessible::followCurrentItem(lstSearchResults);
     searchLayout->addWidget(lstSearchResults);
     cmdSearchDisplay = new QPushButton(QStringLiteral("D&isplay"));
     cmdSearchDisplay->setObjectName(QStringLiteral("cmdSearchDisplay"));

@@ -1,5 +1,6 @@
 #include "ui/Accessible.h"
 
+#include "ui/AccessibleItemView.h"
 #include "ui/AccessibleLineEdit.h"
 
 #include "ui/Controls.h"
@@ -7,6 +8,8 @@
 #include "ui/StatusBar.h"
 
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
+#include <QTabBar>
 
 #include <algorithm>
 #include <QDialog>
@@ -32,6 +35,7 @@ constexpr char kPrefix[] = "zvnNamePrefix";
 constexpr char kAnnouncement[] = "zvnAnnouncement";
 constexpr char kDocument[] = "zvnDocument";
 constexpr char kGroupHeading[] = "zvnGroupHeading";
+constexpr char kFollowCurrent[] = "zvnFollowCurrent";
 
 QWidget* headingOf(const QWidget* number)
 {
@@ -340,6 +344,14 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new DocumentInterface(view);
     if (auto* edit = qobject_cast<QLineEdit*>(widget))
         return lineEditInterface(edit);
+    if (widget->property(kFollowCurrent).isValid()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+            return itemViewInterface(view);
+        if (auto* bar = qobject_cast<QTabBar*>(widget))
+            return tabBarInterface(bar);
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+            return tabWidgetInterface(tabs);
+    }
     // The pages of a tab widget are what its tab row shows: not a "layered pane" a reader
     // names on the way into every page.
     if (qobject_cast<QStackedWidget*>(widget) && qobject_cast<QTabWidget*>(widget->parentWidget()))
@@ -449,6 +461,22 @@ void setDocument(QTextEdit* view)
     view->setProperty(kDocument, true);
     // A caret the arrow keys move, which the reader follows.
     view->setTextInteractionFlags(view->textInteractionFlags() | Qt::TextSelectableByKeyboard);
+}
+
+void followCurrentItem(QAbstractItemView* view)
+{
+    install();
+    view->setProperty(kFollowCurrent, true);
+    followCurrent(view);
+}
+
+void followCurrentTab(QTabWidget* tabs)
+{
+    install();
+    tabs->setProperty(kFollowCurrent, true);
+    tabs->tabBar()->setProperty(kFollowCurrent, true);
+    followCurrent(tabs);
+    followCurrent(tabs->tabBar());
 }
 
 void groupOptions(QWidget* group, QWidget* heading)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QAbstractItemView;
+class QTabWidget;
 class QTextEdit;
 class QWidget;
 
@@ -22,6 +24,15 @@ void setPressSignal(QWidget* picture, const char* signal);
 // page's title, whose text it walks by paragraph, line, word and character as the keyboard's
 // caret moves (Qt's own makes a text browser one static label, read as a single block).
 void setDocument(QTextEdit* view);
+
+// A list or a tree (of one column) whose current item claims the focus only while the keyboard
+// is on the view, and is told of as the focus comes into it (Qt's own read the current item as
+// focused wherever the focus is, and tell of the view alone as it comes in).
+void followCurrentItem(QAbstractItemView* view);
+
+// The same for a tab widget's row of tabs: its current tab holds the focus the row has, and
+// neither the row nor the widget (which hands its focus to the row) claims it besides.
+void followCurrentTab(QTabWidget* tabs);
 
 // A number read with its meaning: its name is the prefix, then a blank, then the number as
 // shown ("Wins 3"), and it is labelled by its heading, which names it back as label-for.

@@ -259,13 +259,18 @@ def main():
     except ImportError:
         skip("python3-pyatspi is not installed for " + sys.executable)
 
-    home = tempfile.mkdtemp(prefix="zorvane-orca-")
+    walk = one_player if mode == "one" else two_players
+    return with_orca("zorvane-orca-", lambda session, orca, orca_log: walk(session, orca, orca_log, game, language))
+
+
+def with_orca(prefix, body):
+    """body(session, orca, orca_log) in a temporary home with everything started, then all of
+    it stopped again and the home removed (kept when ZORVANE_KEEP_HOME is set)."""
+    home = tempfile.mkdtemp(prefix=prefix)
     session = Session(home)
     try:
         orca, orca_log = start_orca(session)
-        if mode == "one":
-            return one_player(session, orca, orca_log, game, language)
-        return two_players(session, orca, orca_log, game, language)
+        return body(session, orca, orca_log)
     finally:
         session.stop()
         if os.environ.get("ZORVANE_KEEP_HOME"):

@@ -54,6 +54,8 @@ QList<int> g_caretMoves;
 
 // Each object given the focus.
 QList<QPointer<QObject>> g_focused;
+// And what each focus event was about, read as it came: its role and name.
+QStringList g_focusTold;
 
 // Each "checked" change told of, with the object's name and its state as read when told.
 QStringList g_checkedChanges;
@@ -71,6 +73,8 @@ void recordUpdate(QAccessibleEvent* event)
 {
     if (event->type() == QAccessible::Focus) {
         g_focused.append(event->object());
+        QAccessibleInterface* iface = event->accessibleInterface();
+        g_focusTold.append(iface ? QString::number(iface->role()) + u' ' + iface->text(QAccessible::Name) : QString());
         return;
     }
     if (event->type() == QAccessible::StateChanged &&
@@ -187,7 +191,9 @@ private slots:
     void picturesThatShowAreNamedImages();
     void statusBarAndWindows();
     void helpPageIsADocumentReadByParagraph();
+    void helpViewerHasOneFocusAndNoLayeredPane_data();
     void helpViewerHasOneFocusAndNoLayeredPane();
+    void helpContentsItemsReadAsBefore();
     void columnClippedByTheNarrowWindowIsNotShowing();
     void roundOutcomesAreAnnounced_data();
     void roundOutcomesAreAnnounced();
@@ -472,23 +478,68 @@ void tst_accessibility::helpPageIsADocumentReadByParagraph()
     QCOMPARE(accessibleOf(viewer.lstSearchResults)->text(QAccessible::Name), QStringLiteral("Topics found"));
 }
 
-void collectRoles(QAccessibleInterface* iface, QList<QAccessible::Role>& roles, int& focused, int depth = 0)
+// Every interface under one, items and tabs as well as controls: its roles, and the role and
+// name of each that claims the focus.
+void collectRoles(QAccessibleInterface* iface, QList<QAccessible::Role>& roles, QStringList& focused, int depth = 0)
 {
     if (!iface || depth > 40)
         return;
     roles.append(iface->role());
-    // Qt's own items and tabs read the current one as focused wherever the focus is; what
-    // counts here is the controls.
-    if (iface->state().focused && iface->object())
-        ++focused;
+    if (iface->state().focused)
+        focused.append(QString::number(iface->role()) + u' ' + iface->text(QAccessible::Name));
     for (int i = 0; i < iface->childCount(); ++i)
         collectRoles(iface->child(i), roles, focused, depth + 1);
 }
 
-// One control claims the focus at a time (the page's own viewport did too); the pages of the
-// left pane are not a layered pane.
+QString roleAndName(QAccessible::Role role, const char* name)
+{
+    return QString::number(role) + u' ' + QString::fromUtf8(name);
+}
+
+void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("focused");
+    // After Up, for a view: the item above, told of and the one focused.
+    QTest::addColumn<QString>("above");
+
+    QTest::newRow("Contents tree") << 0 << "treeContents" << true << roleAndName(QAccessible::TreeItem, "Options")
+                                   << roleAndName(QAccessible::TreeItem, "Rules");
+    QTest::newRow("Index field") << 1 << "txtIndexKeyword" << true
+                                 << roleAndName(QAccessible::EditableText, "Type in the keyword to find:") << QString();
+    QTest::newRow("Index list") << 1 << "lstIndex" << true << roleAndName(QAccessible::ListItem, "Options")
+                                << roleAndName(QAccessible::ListItem, "Rules");
+    QTest::newRow("Search field") << 2 << "txtSearch" << true
+                                  << roleAndName(QAccessible::EditableText, "Type in the word(s) to search for:")
+                                  << QString();
+    QTest::newRow("Search results") << 2 << "lstSearchResults" << true << roleAndName(QAccessible::ListItem, "Options")
+                                    << roleAndName(QAccessible::ListItem, "Rules");
+    // A list with no item keeps the focus itself.
+    QTest::newRow("no results") << 2 << "lstSearchResults" << false << roleAndName(QAccessible::List, "Topics found")
+                                << QString();
+    QTest::newRow("page") << 0 << "browser" << true << roleAndName(QAccessible::Document, "Help page") << QString();
+    QTest::newRow("Contents tab") << 0 << "qt_tabwidget_tabbar" << true << roleAndName(QAccessible::PageTab, "Contents")
+                                  << QString();
+    QTest::newRow("Index tab") << 1 << "qt_tabwidget_tabbar" << true << roleAndName(QAccessible::PageTab, "Index")
+                               << QString();
+    QTest::newRow("Search tab") << 2 << "qt_tabwidget_tabbar" << true << roleAndName(QAccessible::PageTab, "Search")
+                                << QString();
+}
+
+// Exactly one object of the whole window claims the focus, whichever pane has it: the item,
+// tab or field the keyboard is on (Qt's own items and tabs read the current one as focused
+// wherever the focus is, and the page's viewport did too); and the last focus event told of
+// is that one. The pages of the left pane are not a layered pane.
 void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane()
 {
+    QFETCH(int, tab);
+    QFETCH(QString, target);
+    QFETCH(bool, filled);
+    QFETCH(QString, focused);
+    QFETCH(QString, above);
+
     help::HelpViewerWindow viewer;
     viewer.show();
     QApplication::setActiveWindow(&viewer);
@@ -502,15 +553,102 @@ void tst_accessibility::helpViewerHasOneFocusAndNoLayeredPane()
     viewer.treeContents->setCurrentItem(viewer.treeContents->topLevelItem(1));
     viewer.lstIndex->setCurrentRow(1);
     viewer.lstSearchResults->setCurrentRow(1);
-    for (QWidget* target : QList<QWidget*>{viewer.browser, viewer.treeContents}) {
-        target->setFocus();
-        QTRY_COMPARE(QApplication::focusWidget(), target);
-        QList<QAccessible::Role> roles;
-        int focused = 0;
-        collectRoles(accessibleOf(&viewer), roles, focused);
-        QVERIFY(!roles.contains(QAccessible::LayeredPane));
-        QCOMPARE(focused, 1);
+    if (!filled)
+        viewer.lstSearchResults->clear();
+    viewer.tabNavigation->setCurrentIndex(tab);
+    auto* widget = viewer.findChild<QWidget*>(target);
+    QVERIFY(widget);
+    // From elsewhere: the window gives its first control the focus as it shows.
+    QWidget* away = widget == viewer.browser ? static_cast<QWidget*>(viewer.treeContents) : viewer.browser;
+    away->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), away);
+    g_focusTold.clear();
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+    QTRY_COMPARE(g_focusTold.value(g_focusTold.size() - 1), focused);
+
+    QList<QAccessible::Role> roles;
+    QStringList claims;
+    collectRoles(accessibleOf(&viewer), roles, claims);
+    QVERIFY(!roles.contains(QAccessible::LayeredPane));
+    QCOMPARE(claims, QStringList{focused});
+
+    if (above.isEmpty())
+        return;
+    QTest::keyClick(widget, Qt::Key_Up);
+    QCOMPARE(g_focusTold.value(g_focusTold.size() - 1), above);
+    claims.clear();
+    collectRoles(accessibleOf(&viewer), roles, claims);
+    QCOMPARE(claims, QStringList{above});
+}
+
+// Our own items read as Qt's did: named, a branch expandable and expanded or not, in the order
+// shown (the tree's header first, as Qt's focus events count), and the tabs by their captions.
+void tst_accessibility::helpContentsItemsReadAsBefore()
+{
+    help::HelpViewerWindow viewer;
+    viewer.show();
+    auto* rules = new QTreeWidgetItem(QStringList{QStringLiteral("Rules")});
+    new QTreeWidgetItem(rules, QStringList{QStringLiteral("A round")});
+    viewer.treeContents->addTopLevelItem(rules);
+    viewer.treeContents->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Options")}));
+    QAccessibleInterface* tree = accessibleOf(viewer.treeContents);
+    QCOMPARE(tree->role(), QAccessible::Tree);
+    QCOMPARE(tree->childCount(), 3);
+    QCOMPARE(tree->child(0)->role(), QAccessible::ColumnHeader);
+    QAccessibleInterface* branch = tree->child(1);
+    QCOMPARE(branch->role(), QAccessible::TreeItem);
+    QCOMPARE(branch->text(QAccessible::Name), QStringLiteral("Rules"));
+    QVERIFY(branch->state().expandable);
+    QVERIFY(!branch->state().expanded);
+    QCOMPARE(tree->indexOfChild(branch), 1);
+    QCOMPARE(branch->parent(), tree);
+    QVERIFY(branch->tableCellInterface());
+    QCOMPARE(tree->tableInterface()->rowCount(), 2);
+
+    // Opening a branch is told of, on the branch, so that a reader says it is expanded.
+    static QStringList expansions;
+    expansions.clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::StateChanged &&
+            static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().expanded) {
+            QAccessibleInterface* iface = event->accessibleInterface();
+            expansions.append(iface->text(QAccessible::Name) + (iface->state().expanded ? " expanded" : " collapsed"));
+        }
+    });
+    viewer.treeContents->expandItem(rules);
+    viewer.treeContents->collapseItem(rules);
+    viewer.treeContents->expandItem(rules);
+    QAccessible::installUpdateHandler(recordUpdate);
+    QCOMPARE(expansions, (QStringList{QStringLiteral("Rules expanded"), QStringLiteral("Rules collapsed"),
+                                      QStringLiteral("Rules expanded")}));
+    QCOMPARE(tree->childCount(), 4);
+    QVERIFY(branch->state().expanded);
+    QCOMPARE(tree->child(2)->text(QAccessible::Name), QStringLiteral("A round"));
+    QCOMPARE(tree->child(1), branch);
+    QVERIFY(!tree->child(3)->state().expandable);
+
+    viewer.lstIndex->addItems({QStringLiteral("Chat"), QStringLiteral("    Save")});
+    QAccessibleInterface* index = accessibleOf(viewer.lstIndex);
+    QCOMPARE(index->role(), QAccessible::List);
+    QCOMPARE(index->childCount(), 2);
+    QCOMPARE(index->child(1)->role(), QAccessible::ListItem);
+    QCOMPARE(index->child(1)->text(QAccessible::Name), QStringLiteral("    Save"));
+    viewer.lstIndex->clear();
+    QCOMPARE(index->childCount(), 0);
+
+    QAccessibleInterface* row = accessibleOf(viewer.tabNavigation->tabBar());
+    QCOMPARE(row->role(), QAccessible::PageTabList);
+    QStringList tabs;
+    for (int i = 0; i < row->childCount(); ++i) {
+        if (row->child(i)->role() == QAccessible::PageTab)
+            tabs.append(row->child(i)->text(QAccessible::Name));
     }
+    QCOMPARE(tabs, (QStringList{QStringLiteral("Contents"), QStringLiteral("Index"), QStringLiteral("Search")}));
+    QVERIFY(row->child(1)->state().selectable && !row->child(1)->state().selected);
+    row->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(viewer.tabNavigation->currentIndex(), 1);
+    QVERIFY(row->child(1)->state().selected);
 }
 
 void tst_accessibility::columnClippedByTheNarrowWindowIsNotShowing()
