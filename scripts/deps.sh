@@ -31,6 +31,9 @@ if [ "${1:-}" = "--tests" ]; then
     packages+=(libbenchmark-dev libxcb1-dev)
     # The accessibility tests: Qt's platform interface, and a screen reader on its own bus.
     packages+=(qt6-base-private-dev xvfb openbox dbus-daemon at-spi2-core python3-pyatspi orca xdotool)
+    # An invitation link opened through xdg-open on a desktop with the package installed (its
+    # confirmation read through the accessibility tools above).
+    packages+=(xdg-utils desktop-file-utils)
 fi
 if [ "${1:-}" = "--bench" ]; then
     packages+=(libbenchmark-dev libxcb1-dev xvfb)

@@ -42,6 +42,8 @@ GamesList::GamesList(QLineEdit& hostBox, QLineEdit& portBox, LocalGames& games)
     connect(button_, &QAction::triggered, this, &GamesList::open);
     connect(&games_, &LocalGames::gamesChanged, this, &GamesList::refresh);
     hostBox.installEventFilter(this);
+    recheck_.setInterval(kRecheckMs);
+    connect(&recheck_, &QTimer::timeout, this, &GamesList::recheckShown);
     setLanguage(QStringLiteral("ENG"));
     refresh();
 }
@@ -52,8 +54,18 @@ void GamesList::setActive(bool active)
     if (active) {
         games_.browse();
         games_.recheck();
+        recheck_.start();
+    } else {
+        recheck_.stop();
     }
     refresh();
+}
+
+void GamesList::recheckShown()
+{
+    // Nothing is asked while no one can see the list: the panel hidden or on another page.
+    if (active_ && hostBox_.isVisible())
+        games_.recheck();
 }
 
 void GamesList::setLanguage(const QString& languageCode)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QAction;
 class QLineEdit;
@@ -27,11 +28,16 @@ public:
     // Opens the list below the Host Name box; nothing when it is empty.
     void open();
 
+    // How often the games listed are asked again while the list can be seen: with the few
+    // seconds a silent one is given to answer, an unplugged host is gone within about 10 s.
+    static constexpr int kRecheckMs = 6000;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
+    void recheckShown();
 
     QLineEdit& hostBox_;
     QLineEdit& portBox_;
@@ -39,6 +45,7 @@ private:
     QAction* button_ = nullptr;
     QMenu* menu_ = nullptr;
     bool active_ = false;
+    QTimer recheck_;
 };
 
 }  // namespace net

@@ -6,6 +6,8 @@
 #include "ui/Controls.h"
 
 #include <QClipboard>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 
@@ -63,6 +65,27 @@ InviteText inviteText(const RouterReport& report, const QString& languageCode)
     return shown;
 }
 
+void fitText(QLabel& label)
+{
+    const QFont page = label.parentWidget()->font();
+    QFont font = page;
+    const QRect room(0, 0, label.width(), 100000);
+    auto fits = [&] {
+        return QFontMetrics(font).boundingRect(room, Qt::TextWordWrap, label.text()).height() <=
+               label.height();
+    };
+    // Half a point at a time, down to a size that still reads.
+    constexpr qreal kSmallestPoints = 6;
+    if (page.pointSizeF() > 0) {
+        for (qreal size = page.pointSizeF(); !fits() && size - 0.5 >= kSmallestPoints;) {
+            size -= 0.5;
+            font.setPointSizeF(size);
+        }
+    }
+    if (label.font() != font)
+        label.setFont(font);
+}
+
 InviteLine::InviteLine(QWidget* page, RouterPort& router) : QObject(page), router_(router)
 {
     lblInvite = new QLabel(page);
@@ -75,7 +98,15 @@ InviteLine::InviteLine(QWidget* page, RouterPort& router) : QObject(page), route
     cmdCopyInvite->setAutoDefault(false);
     connect(cmdCopyInvite, &QPushButton::clicked, this, &InviteLine::copy);
     connect(&router_, &RouterPort::reportChanged, this, &InviteLine::refresh);
+    lblInvite->installEventFilter(this);
     setLanguage(language_);
+}
+
+bool InviteLine::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblInvite && event->type() == QEvent::Resize)
+        fitText(*lblInvite);
+    return QObject::eventFilter(watched, event);
 }
 
 void InviteLine::setLanguage(const QString& languageCode)
@@ -102,6 +133,7 @@ void InviteLine::refresh()
         lblInvite->setAccessibleName(shown.sentence);
         cmdCopyInvite->setToolTip(shown.link);
         cmdCopyInvite->setAccessibleDescription(shown.link);
+        fitText(*lblInvite);
     }
     lblInvite->setVisible(visible);
     cmdCopyInvite->setVisible(visible && !shown.link.isEmpty());

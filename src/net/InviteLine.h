@@ -19,6 +19,9 @@ struct InviteText {
     QString link;
 };
 InviteText inviteText(const RouterReport& report, const QString& languageCode);
+// Sets label's text in its page's type where it fits the label, smaller where it would not
+// (two addresses in a long language take three lines), so that no part of the link is cut off.
+void fitText(QLabel& label);
 
 // The host's line on the Connect page, under the state box, with the button that copies the
 // invitation: it shows what the router said of the listening port, in the interface
@@ -34,6 +37,9 @@ public:
     void setLanguage(const QString& languageCode);
     // The role the panel is in: the line is the host's only.
     void setHost(bool host);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();

@@ -32,7 +32,9 @@ struct RouterReport {
     // The router's outside address and the port forwarded on it, with Forwarded.
     QString externalAddress;
     quint16 externalPort = 0;
-    // This machine's own global IPv6 address, reachable without forwarding; empty when none.
+    // This machine's own global IPv6 address, which needs no forwarding, when a friend outside
+    // reaches it: the router opened its IPv6 firewall for the port, or has none in the way.
+    // Empty when the machine has none, or the router cannot be asked or would not open.
     QString globalIPv6;
 };
 

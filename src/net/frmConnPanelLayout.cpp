@@ -105,7 +105,7 @@ void frmConnPanel::buildControls()
     txtPort->hide();
     gamesList = new net::GamesList(*txtName, *txtPort, localGames);
     inviteLine = new net::InviteLine(connectPage, routerPort);
-    place(inviteLine->lblInvite, 300, 2340, 5150, 460);
+    place(inviteLine->lblInvite, 300, 2340, 5700, 460);
     place(inviteLine->cmdCopyInvite, 6030, 2350, 1095, 400);
     lblName->setBuddy(txtName);
     lblIPAddress->setBuddy(txtIPAddress);

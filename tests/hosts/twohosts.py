@@ -27,6 +27,8 @@ HOSTS = {
     "b": {"ns": "zvnB" + SUFFIX, "face": "zvB" + SUFFIX, "address": "10.77.0.2", "name": "zorvane-player"},
 }
 SERVICE = "_zorvane._tcp.local."
+# How often the listed games are asked again while the list shows (GamesList::kRecheckMs).
+RECHECK_SECONDS = 6
 
 
 class Failure(Exception):
@@ -46,14 +48,52 @@ def in_ns(host, *args):
     return ["ip", "netns", "exec", HOSTS[host]["ns"], *args]
 
 
-class Machines:
-    """The namespaces and what runs in them; cleanup() undoes all of it."""
+class Namespaces:
+    """Network namespaces and what the test runs in them, with a folder for their files;
+    cleanup() undoes all of it."""
 
-    def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="zvn-hosts-")
+    def __init__(self, prefix):
+        self.root = tempfile.mkdtemp(prefix=prefix)
         os.chmod(self.root, 0o755)
         self.namespaces = []
         self.processes = []
+
+    def add_namespace(self, ns):
+        run("ip", "netns", "add", ns)
+        self.namespaces.append(ns)
+
+    def start(self, folder, prefix, args, env, as_user=True):
+        """Starts args after prefix (a namespace's command) with a home of its own in folder, as
+        nobody if as_user, reading its output line by line."""
+        home = os.path.join(self.root, folder, "home-" + str(len(self.processes)))
+        os.makedirs(home)
+        env = dict(env)
+        if as_user:
+            shutil.chown(home, "nobody", "nogroup")
+            env.update({"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home + "/.config",
+                        "QT_QPA_PLATFORM": "offscreen", "USER": "nobody", "LOGNAME": "nobody"})
+            args = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *args]
+        process = subprocess.Popen([*prefix, *args], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=open(os.path.join(home, "stderr.log"), "w"), text=True, bufsize=1)
+        self.processes.append(process)
+        return process
+
+    def stop_daemons(self):
+        """What the namespaces' processes left running on their own; nothing here."""
+
+    def cleanup(self):
+        stop_processes(self.processes)
+        self.stop_daemons()
+        for ns in self.namespaces:
+            remove_namespace(ns)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Machines(Namespaces):
+    """Two machines, each with its own bus and Avahi daemon."""
+
+    def __init__(self):
+        super().__init__("zvn-hosts-")
         self.bus_pids = []
 
     def bus_address(self, host):
@@ -65,9 +105,8 @@ class Machines:
         return env
 
     def setup(self):
-        for host, h in HOSTS.items():
-            run("ip", "netns", "add", h["ns"])
-            self.namespaces.append(h["ns"])
+        for h in HOSTS.values():
+            self.add_namespace(h["ns"])
         run("ip", "link", "add", HOSTS["a"]["face"], "netns", HOSTS["a"]["ns"], "type", "veth",
             "peer", "name", HOSTS["b"]["face"], "netns", HOSTS["b"]["ns"])
         for host, h in HOSTS.items():
@@ -155,32 +194,17 @@ class Machines:
 
     def spawn(self, host, args, as_user=True):
         """Starts args in host's namespace, under host's own host name, as nobody if as_user."""
-        home = os.path.join(self.root, host, "home-" + str(len(self.processes)))
-        os.makedirs(home)
-        env = self.env(host)
-        if as_user:
-            shutil.chown(home, "nobody", "nogroup")
-            env.update({"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home + "/.config",
-                        "QT_QPA_PLATFORM": "offscreen", "USER": "nobody", "LOGNAME": "nobody"})
-            args = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *args]
-        name = HOSTS[host]["name"]
         # A host name of its own: the announcement is named after the machine.
-        command = in_ns(host, "unshare", "-u", "sh", "-c", f'hostname {name} && exec "$@"', "sh", *args)
-        process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=open(os.path.join(home, "stderr.log"), "w"), text=True, bufsize=1)
-        self.processes.append(process)
-        return process
+        prefix = in_ns(host, "unshare", "-u", "sh", "-c", f'hostname {HOSTS[host]["name"]} && exec "$@"', "sh")
+        return self.start(host, prefix, args, self.env(host), as_user)
 
-    def cleanup(self):
-        stop_processes(self.processes)
+    def stop_daemons(self):
+        # The buses fork away from the processes started.
         for pid in self.bus_pids:
             try:
                 os.kill(pid, signal.SIGTERM)
             except ProcessLookupError:
                 pass
-        for ns in self.namespaces:
-            remove_namespace(ns)
-        shutil.rmtree(self.root, ignore_errors=True)
 
 
 def stop_processes(processes):
@@ -383,17 +407,34 @@ def dead_link(host, player, figures, label, after_send):
     cut("a", False)
 
 
+def probes_sent(host):
+    """The one-shot mDNS queries host has sent since count_probes: to the group's port from a
+    port of their own (the daemon's own queries leave from 5353)."""
+    listing = run(*in_ns(host, "nft", "list", "chain", "inet", "zvnprobe", "out")).stdout
+    found = re.search(r"counter packets (\d+)", listing)
+    return int(found.group(1)) if found else 0
+
+
+def count_probes(host):
+    run(*in_ns(host, "nft", "add table inet zvnprobe"))
+    run(*in_ns(host, "nft", "add chain inet zvnprobe out { type filter hook output priority 0 ; }"))
+    run(*in_ns(host, "nft", "add rule inet zvnprobe out udp dport 5353 udp sport != 5353 counter"))
+
+
 def unplugged_host(machines, player, figures):
     """A host whose cable is pulled sends no goodbye and stays in every cache: its entry goes
-    within seconds of opening the list, a live one stays, and it is back once it answers."""
+    within about 10 s while the list shows, and within seconds of opening it; a live one stays,
+    and it is back once it answers. Nothing is asked while the list cannot be seen."""
     live = publish(machines, "b", "Live Game", 12346)
     player.wait("the live game in the list", lambda s: "Live Game" in s["games"], 10)
+    # The list already open, the host still answering, then its cable pulled.
+    player.do("showlist")
+    time.sleep(1)
     cut("a", True)
     try:
-        player.do("showlist")
-        opened = time.monotonic()
-        player.wait("the unplugged host gone", lambda s: HOSTS["a"]["name"] not in s["games"], 12)
-        figures["unplugged host gone from the list"] = time.monotonic() - opened
+        pulled = time.monotonic()
+        player.wait("the unplugged host gone from the open list", lambda s: HOSTS["a"]["name"] not in s["games"], 12)
+        figures["unplugged host gone from the list showing"] = time.monotonic() - pulled
         # The list changed while open: the keyboard is still on an entry.
         check(player.last["activeEntry"] == "Live Game", f"the open list's entry: {player.last['activeEntry']!r}")
         time.sleep(5)
@@ -406,10 +447,44 @@ def unplugged_host(machines, player, figures):
     player.wait("the host back in the list", lambda s: HOSTS["a"]["name"] in s["games"], 10)
     figures["plugged-in host back in the list"] = time.monotonic() - opened
     player.do("hidelist")
+    # Pulled while the list is closed: gone once it opens.
+    cut("a", True)
+    try:
+        player.do("showlist")
+        opened = time.monotonic()
+        player.wait("the unplugged host gone", lambda s: HOSTS["a"]["name"] not in s["games"], 12)
+        figures["unplugged host gone after opening the list"] = time.monotonic() - opened
+        player.do("hidelist")
+    finally:
+        cut("a", False)
+    player.do("showlist")
+    player.wait("the host back in the list", lambda s: HOSTS["a"]["name"] in s["games"], 10)
+    player.do("hidelist")
     live.stdin.write("\n")
     live.stdin.flush()
     live.wait(10)
     player.wait("the live game gone", lambda s: "Live Game" not in s["games"], 10)
+
+    # The host's entry is asked again while the panel shows the list, never while the panel is
+    # hidden (one-player mode) or in the host's role.
+    count_probes("b")
+    wait = 1.5 * RECHECK_SECONDS
+    time.sleep(wait)
+    sent = probes_sent("b")
+    check(sent > 0, "no query for the listed host while the list shows")
+    player.do("oneplayer")
+    # A query still out when the panel went is answered at once: none after it.
+    time.sleep(1)
+    sent = probes_sent("b")
+    time.sleep(wait)
+    check(probes_sent("b") == sent, f"{probes_sent('b') - sent} queries while the panel is hidden")
+    player.do("twoplayer")
+    player.do("host")
+    sent = probes_sent("b")
+    time.sleep(wait)
+    check(probes_sent("b") == sent, f"{probes_sent('b') - sent} queries in the host's role")
+    player.do("player")
+    run(*in_ns("b", "nft", "delete table inet zvnprobe"))
 
 
 def main():

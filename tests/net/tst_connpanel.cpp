@@ -1,5 +1,6 @@
 #include "net/GameTable.h"
 #include "net/IncomingChat.h"
+#include "net/InviteLine.h"
 #include "net/Wire.h"
 #include "net/frmConnPanel.h"
 #include "support/Greeting.h"
@@ -7,6 +8,8 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -308,6 +311,8 @@ private slots:
     void unknownLanguageKeepsRoleCaptions();
     void sendTextExactlyWhileConnected();
     void timerTicksOnlyWhilePending();
+    void inviteLineFits_data();
+    void inviteLineFits();
     void advancedPortField();
     void portFieldIsUsedHiddenOrShown();
     void listenAndConnectFailSilently();
@@ -715,6 +720,41 @@ void tst_connpanel::timerTicksOnlyWhilePending()
     panel.wsTic.Close();
     QVERIFY(panel.Timer1->isActive());
     QTRY_VERIFY(panel.txtState->text() == QLatin1String("Closed") && settled());
+}
+
+void tst_connpanel::inviteLineFits_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("ipv6");
+    for (const char* language : {"ENG", "ESP", "FRA", "DEU"}) {
+        QTest::addRow("%s, IPv4", language) << QString::fromLatin1(language) << false;
+        QTest::addRow("%s, IPv4 and IPv6", language) << QString::fromLatin1(language) << true;
+    }
+}
+
+void tst_connpanel::inviteLineFits()
+{
+    // The longest line: both addresses, each as long as it gets, and the link.
+    QFETCH(QString, language);
+    QFETCH(bool, ipv6);
+    Side side;
+    net::RouterReport report{net::RouterAnswer::Forwarded, 65535, QStringLiteral("203.255.255.255"), 65535,
+                             ipv6 ? QStringLiteral("2001:db8:ffff:ffff:ffff:ffff:ffff:ffff") : QString()};
+    const net::InviteText shown = net::inviteText(report, language);
+    QLabel& label = *side.panel.inviteLine->lblInvite;
+    label.setText(shown.sentence + u'\n' + shown.link);
+    net::fitText(label);
+    const QRect needed =
+        QFontMetrics(label.font()).boundingRect(QRect(0, 0, label.width(), 100000), Qt::TextWordWrap, label.text());
+    QVERIFY2(needed.height() <= label.height(), qPrintable(QStringLiteral("%1 of %2 pixels at %3 pt")
+                                                               .arg(needed.height())
+                                                               .arg(label.height())
+                                                               .arg(label.font().pointSizeF())));
+    // Beside the Copy button, not under it.
+    QVERIFY(label.geometry().right() < side.panel.inviteLine->cmdCopyInvite->geometry().left());
+    // One address fits in the page's own type.
+    if (!ipv6)
+        QCOMPARE(label.font(), label.parentWidget()->font());
 }
 
 void tst_connpanel::advancedPortField()

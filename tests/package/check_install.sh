@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the game's Debian package on this machine, starts the game once as an ordinary
 # user with a home of its own, removes the package, and checks that the user is left with no
-# binding of game files of their own: while installed the package's desktop entry opens them,
-# once removed nothing names the game. Changes the machine, so it runs only as root and only
-# when the package is not installed already. Argument: the source folder, or a built .deb.
+# binding of game files of their own: while installed the package's desktop entry opens them
+# (and its invitation entry the links: open_invitation.py), once removed nothing names the
+# game. Changes the machine, so it runs only as root and only when the package is not
+# installed already. Argument: the source folder, or a built .deb.
 set -euo pipefail
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: installing a package needs root"
@@ -76,6 +77,17 @@ if [ -n "$(bindings)" ]; then
 fi
 [ "$(type_of)" = application/x-zorvane-game ] || { echo "installed, x.zvn is $(type_of)"; failed=1; }
 [ "$(default_for)" = org.zorvane.Zorvane.desktop ] || { echo "installed, the default is $(default_for)"; failed=1; }
+# An invitation link clicked on the user's desktop reaches the game already running there.
+session=$work/session
+mkdir "$session"
+chown nobody:nogroup "$session"
+status=0
+"${as_nobody[@]}" /usr/bin/python3 -B "$(realpath "$(dirname "$0")")/open_invitation.py" "$session" || status=$?
+if [ $status -eq 77 ]; then
+    echo "skipped the invitation link: a tool it needs is missing"
+elif [ $status -ne 0 ]; then
+    failed=1
+fi
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -q zorvane >/dev/null
 installed=0

@@ -16,13 +16,12 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import textwrap
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hosts"))
-from twohosts import (Copy, Failure, check, occupy, play_round, print_logs, remove_namespace,  # noqa: E402
-                      run, stop_processes, table, tables_agree)
+from twohosts import (Copy, Failure, Namespaces, check, occupy, play_round, print_logs,  # noqa: E402
+                      remove_namespace, run, table, tables_agree)
 
 SKIP = 77
 SUFFIX = str(os.getpid())
@@ -30,8 +29,10 @@ NS = {"home": "zrH" + SUFFIX, "router": "zrR" + SUFFIX, "out": "zrO" + SUFFIX}
 HOME_FACE, ROUTER_IN_FACE = "zrh" + SUFFIX, "zri" + SUFFIX
 ROUTER_OUT_FACE, OUT_FACE = "zrx" + SUFFIX, "zro" + SUFFIX
 HOME_ADDRESS, ROUTER_INSIDE = "192.168.77.2", "192.168.77.1"
-# Documentation space, on the home's veth only.
-HOME_IPV6 = "2001:db8:77::2"
+# Documentation space, on the namespaces' veths only: the home's network, and the one between
+# the router and the internet side.
+HOME_IPV6, ROUTER_IPV6 = "2001:db8:77::2", "2001:db8:77::1"
+OUTSIDE_IPV6 = ("2001:db8:99::1", "2001:db8:99::2")
 # miniupnpd forwards only on an outside address it takes for public (it refuses the documentation
 # ranges); this one is routed nowhere but between the router and the internet namespace.
 PUBLIC = ("198.51.101.1", "198.51.101.2")
@@ -52,21 +53,17 @@ def in_ns(where, *args):
     return ["ip", "netns", "exec", NS[where], *args]
 
 
-class Homes:
+class Homes(Namespaces):
     """The three namespaces and what runs in them; cleanup() undoes all of it."""
 
     def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="zvn-router-")
-        os.chmod(self.root, 0o755)
-        self.namespaces = []
-        self.processes = []
+        super().__init__("zvn-router-")
         self.router = None
         self.outside = None
 
     def setup(self):
         for ns in NS.values():
-            run("ip", "netns", "add", ns)
-            self.namespaces.append(ns)
+            self.add_namespace(ns)
         run("ip", "link", "add", HOME_FACE, "netns", NS["home"], "type", "veth", "peer", "name", ROUTER_IN_FACE,
             "netns", NS["router"])
         run("ip", "link", "add", ROUTER_OUT_FACE, "netns", NS["router"], "type", "veth", "peer", "name", OUT_FACE,
@@ -95,6 +92,8 @@ class Homes:
               chain input {{
                 type filter hook input priority 0; policy accept;
                 iifname "{ROUTER_OUT_FACE}" ct state established,related accept
+                # IPv6 finds its neighbours by ICMPv6, which a router answers on every side.
+                iifname "{ROUTER_OUT_FACE}" icmpv6 type {{ nd-neighbor-solicit, nd-neighbor-advert }} accept
                 iifname "{ROUTER_OUT_FACE}" drop
               }}
               chain prerouting_miniupnpd {{
@@ -167,20 +166,10 @@ class Homes:
 
     def spawn(self, where, args):
         """Starts args in where's namespace as nobody, with a home of its own."""
-        home = os.path.join(self.root, where, "home-" + str(len(self.processes)))
-        os.makedirs(home)
-        shutil.chown(home, "nobody", "nogroup")
-        env = dict(os.environ)
-        env.update({"HOME": home, "XDG_RUNTIME_DIR": home, "XDG_CONFIG_HOME": home + "/.config",
-                    "QT_QPA_PLATFORM": "offscreen", "USER": "nobody", "LOGNAME": "nobody",
-                    "ZORVANE_DRIVER_LEASE": str(LEASE),
-                    # No system bus: nothing is announced, least of all on the machine's own network.
-                    "DBUS_SYSTEM_BUS_ADDRESS": "unix:path=" + os.path.join(self.root, "no-bus")})
-        command = in_ns(where, "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", *args)
-        process = subprocess.Popen(command, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                   stderr=open(os.path.join(home, "stderr.log"), "w"), text=True, bufsize=1)
-        self.processes.append(process)
-        return process
+        env = dict(os.environ, ZORVANE_DRIVER_LEASE=str(LEASE),
+                   # No system bus: nothing is announced, least of all on the machine's own network.
+                   DBUS_SYSTEM_BUS_ADDRESS="unix:path=" + os.path.join(self.root, "no-bus"))
+        return self.start(where, in_ns(where), args, env)
 
     def forwarded(self):
         """The ports the router forwards now, as its own rules say."""
@@ -188,16 +177,26 @@ class Homes:
         return [word for line in chain.splitlines() if "dport" in line
                 for word in [line.split("dport")[1].split()[0]]]
 
+    def route_ipv6(self):
+        """The router routes the home's IPv6 network to the internet side, through its firewall."""
+        run(*in_ns("router", "sysctl", "-qw", "net.ipv6.conf.all.forwarding=1"))
+        run(*in_ns("router", "ip", "-6", "addr", "add", ROUTER_IPV6 + "/64", "dev", ROUTER_IN_FACE, "nodad"))
+        run(*in_ns("router", "ip", "-6", "addr", "add", OUTSIDE_IPV6[0] + "/64", "dev", ROUTER_OUT_FACE, "nodad"))
+        run(*in_ns("out", "ip", "-6", "addr", "add", OUTSIDE_IPV6[1] + "/64", "dev", OUT_FACE, "nodad"))
+        run(*in_ns("out", "ip", "-6", "route", "add", HOME_IPV6.rsplit(":", 1)[0] + ":/64", "via", OUTSIDE_IPV6[0]))
+        run(*in_ns("home", "ip", "-6", "route", "add", "default", "via", ROUTER_IPV6))
+
+    def pinholes(self):
+        """The IPv6 openings in the router's firewall, as its own rules say: the ports they let in."""
+        chain = run(*in_ns("router", "nft", "list", "chain", "inet", "filter", "miniupnpd")).stdout
+        # An opening matches the destination address by its bytes, an IPv4 forwarding by ip daddr.
+        return [line.split("dport")[1].split()[0] for line in chain.splitlines()
+                if "dport" in line and "@nh,192,128" in line]
+
     def upnp_listing(self):
         """What `upnpc -l` in the home lists: the mappings, one line each."""
         out = subprocess.run(in_ns("home", "upnpc", "-l"), capture_output=True, text=True, timeout=30).stdout
         return [line for line in out.splitlines() if "->" in line and "TCP" in line]
-
-    def cleanup(self):
-        stop_processes(self.processes)
-        for ns in self.namespaces:
-            remove_namespace(ns)
-        shutil.rmtree(self.root, ignore_errors=True)
 
 
 def remove_stale_namespaces():
@@ -362,16 +361,45 @@ def main():
         host.do("exit")
         host.process.wait(10)
 
-        # A home with a global IPv6 address: the line offers it beside the forwarded one.
+        # A home with a global IPv6 address and a router that does not route it (nor opens its
+        # firewall for it): not offered to a friend, who could not reach it.
         run(*in_ns("home", "ip", "-6", "addr", "add", HOME_IPV6 + "/64", "dev", HOME_FACE, "nodad"))
         homes.start_router(upnp=True, natpmp=True)
-        host = listen(homes, driver, figures, "IPv6 too")
-        expected = (f"Your friend connects to {PUBLIC[0]}:{PORT} or [{HOME_IPV6}]:{PORT}\n"
-                    f"zorvane://{PUBLIC[0]}:{PORT}")
-        check(host.last["invite"] == expected, f"IPv6: line {host.last['invite']!r}")
+        host = listen(homes, driver, figures, "IPv6 unopened")
+        check(host.last["invite"] == f"Your friend connects to {PUBLIC[0]}:{PORT}\nzorvane://{PUBLIC[0]}:{PORT}",
+              f"IPv6 unopened: line {host.last['invite']!r}")
         check(host.last["ip"] == HOME_ADDRESS, f"IPv6: IP Address shows {host.last['ip']}")
         host.do("exit")
         host.process.wait(10)
+
+        # The router routes IPv6 and answers IGDv2 there: it opens its firewall for the port, the
+        # line offers the address beside the forwarded one, and a friend connects through it.
+        homes.route_ipv6()
+        homes.start_router(upnp=True, natpmp=True)
+        check(not homes.pinholes(), f"IPv6: openings before Listen: {homes.pinholes()}")
+        host = listen(homes, driver, figures, "IPv6 opened")
+        expected = (f"Your friend connects to {PUBLIC[0]}:{PORT} or [{HOME_IPV6}]:{PORT}\n"
+                    f"zorvane://{PUBLIC[0]}:{PORT}")
+        check(host.last["invite"] == expected, f"IPv6 opened: line {host.last['invite']!r}")
+        check(homes.pinholes() == [PORT], f"IPv6: the router's openings: {homes.pinholes()}")
+        player = connect_player(homes, driver, host, f"[{HOME_IPV6}]:{PORT}")
+        play_round(host, player, 3, 1)
+        check(tables_agree(host, player), "IPv6: tables disagree")
+        # Its lease, renewed under the game like the forwarding's.
+        time.sleep(max(0, LEASE + 2 - figures["IPv6 opened: Listen to the line"]))
+        check(homes.pinholes() == [PORT], "IPv6: the opening lapsed during the game")
+        player.do("close")
+        host.do("close")
+        figures["IPv6: opening closed after Close"] = wait_until(
+            "the opening closed after Close", lambda: not homes.pinholes(), 5)
+        # Listening again opens it again; quitting closes it.
+        host.do("listen")
+        host.wait("the line", lambda s: s["invite"] == expected, 5)
+        check(homes.pinholes() == [PORT], f"IPv6 again: the router's openings: {homes.pinholes()}")
+        host.do("exit")
+        host.process.wait(10)
+        wait_until("the opening closed at exit", lambda: not homes.pinholes(), 5)
+        player.do("quit")
         run(*in_ns("home", "ip", "-6", "addr", "del", HOME_IPV6 + "/64", "dev", HOME_FACE))
 
         # A router whose own outside address the provider shares.

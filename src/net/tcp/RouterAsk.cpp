@@ -1,6 +1,8 @@
 #include "net/tcp/RouterAsk.h"
 
+#include "net/tcp/Igd.h"
 #include "net/tcp/MachineAddresses.h"
+#include "net/tcp/Pinhole.h"
 
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
@@ -21,9 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the router is given to answer: a home router answers within milliseconds, and a
-// network without one should cost the host a few seconds on this thread, nothing on the window's.
-constexpr int kDiscoveryMs = 1200;
+// How long the router is given to answer NAT-PMP (UPnP's search: Igd.h).
 constexpr auto kNatPmpWait = std::chrono::milliseconds(2000);
 // Other external ports tried when another machine of the home holds this one.
 constexpr int kOtherExternalPorts = 9;
@@ -104,17 +104,19 @@ struct RouterAsk::Held {
     QString externalAddress;
     quint32 lease = 0;
     // The router found by UPnP, kept for renewing and removing.
-    bool igd = false;
-    UPNPUrls urls{};
-    IGDdatas data{};
-    char lanAddress[64] = {};
+    Igd igd;
+    // This machine's own IPv6 address let in through the router's firewall.
+    Pinhole pinhole;
+    // The machine's global IPv6 address when forward() asked; empty when it had none.
+    QString ipv6;
+    // What the last forward() found, which a renewal keeps.
+    RouterReport reported;
 
-    ~Held() { dropIgd(); }
-    void dropIgd()
+    // Asks the router found by UPnP to forward external to this machine's inside port.
+    int addMapping(const QByteArray& external, const QByteArray& inside, const QByteArray& lease)
     {
-        if (igd)
-            FreeUPNPUrls(&urls);
-        igd = false;
+        return UPNP_AddPortMapping(igd.urls.controlURL, igd.data.first.servicetype, external.constData(),
+                                   inside.constData(), igd.lanAddress, kDescription, "TCP", nullptr, lease.constData());
     }
 };
 
@@ -122,15 +124,27 @@ RouterAsk::RouterAsk() : held_(std::make_unique<Held>()) {}
 
 RouterAsk::~RouterAsk() = default;
 
-quint32 RouterAsk::grantedLease() const { return held_->lease; }
+quint32 RouterAsk::grantedLease() const
+{
+    // The shorter of the two: renewed together, before the first runs out.
+    const quint32 forwarded = held_->via == Held::Via::Nothing ? 0 : held_->lease;
+    const quint32 opened = held_->pinhole.lease();
+    if (forwarded == 0 || opened == 0)
+        return std::max(forwarded, opened);
+    return std::min(forwarded, opened);
+}
 
 RouterReport RouterAsk::forward(quint16 port, quint32 leaseSeconds)
 {
     remove();
-    held_->dropIgd();
+    held_->igd.drop();
+    held_->port = port;
     RouterReport report;
     report.port = port;
-    report.globalIPv6 = globalIPv6Address();
+    const QString ipv6 = globalIPv6Address();
+    held_->ipv6 = ipv6;
+    // A router that answered IGDv1 only has no IPv6 firewall to ask.
+    bool firewallUnasked = true;
 
     // NAT-PMP's first question goes out now and is answered while UPnP looks for a router.
     natpmp_t pmp{};
@@ -139,19 +153,13 @@ RouterReport RouterAsk::forward(quint16 port, quint32 leaseSeconds)
     const Clock::time_point pmpAskedAt = Clock::now();
 
     RouterAnswer upnp = RouterAnswer::NoAnswer;
-    int error = 0;
-    // One search, each type costing the whole wait: a router of any version answers for the
-    // first one too.
-    static const char* const kTypes[] = {"urn:schemas-upnp-org:device:InternetGatewayDevice:1", nullptr};
-    if (UPNPDev* devices =
-            upnpDiscoverDevices(kTypes, kDiscoveryMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error, 0)) {
+    {
         Held& h = *held_;
-        const int found = UPNP_GetValidIGD(devices, &h.urls, &h.data, h.lanAddress, sizeof h.lanAddress);
-        freeUPNPDevlist(devices);
-        h.igd = found != 0;
+        const int found = h.igd.search(false);
+        firewallUnasked = found == 0 || found == 3 || *h.igd.data.IPv6FC.servicetype != '\0';
         if (found == 1 || found == 2) {
             char outside[40] = {};
-            const int asked = UPNP_GetExternalIPAddress(h.urls.controlURL, h.data.first.servicetype, outside);
+            const int asked = UPNP_GetExternalIPAddress(h.igd.urls.controlURL, h.igd.data.first.servicetype, outside);
             // A router that is not connected, or whose own address is private, has nothing to
             // forward on; miniupnpd refuses to name such an address at all.
             if (found == 2 || asked != UPNPCOMMAND_SUCCESS || !isPublicIPv4(QString::fromLatin1(outside))) {
@@ -162,21 +170,16 @@ RouterReport RouterAsk::forward(quint16 port, quint32 leaseSeconds)
                 for (int step = 0; step <= kOtherExternalPorts && port + step <= 65535; ++step) {
                     const QByteArray external = QByteArray::number(port + step);
                     QByteArray lease = QByteArray::number(leaseSeconds);
-                    int added = UPNP_AddPortMapping(h.urls.controlURL, h.data.first.servicetype, external.constData(),
-                                                    inside.constData(), h.lanAddress, kDescription, "TCP", nullptr,
-                                                    lease.constData());
+                    int added = h.addMapping(external, inside, lease);
                     // An old router that keeps forwardings only for good: removed on Close and
                     // at exit all the same, only a crash leaves it.
                     if (added == kUpnpOnlyPermanentLeases) {
                         lease = "0";
-                        added = UPNP_AddPortMapping(h.urls.controlURL, h.data.first.servicetype, external.constData(),
-                                                    inside.constData(), h.lanAddress, kDescription, "TCP", nullptr,
-                                                    lease.constData());
+                        added = h.addMapping(external, inside, lease);
                     }
                     if (added == UPNPCOMMAND_SUCCESS) {
                         upnp = RouterAnswer::Forwarded;
                         h.via = Held::Via::Upnp;
-                        h.port = port;
                         h.externalPort = quint16(port + step);
                         h.externalAddress = QString::fromLatin1(outside);
                         h.lease = lease.toUInt();
@@ -188,7 +191,7 @@ RouterReport RouterAsk::forward(quint16 port, quint32 leaseSeconds)
             }
         }
         if (upnp != RouterAnswer::Forwarded)
-            h.dropIgd();
+            h.igd.drop();
     }
 
     RouterAnswer natPmp = RouterAnswer::NoAnswer;
@@ -204,7 +207,6 @@ RouterReport RouterAsk::forward(quint16 port, quint32 leaseSeconds)
                 if (result == 0 && answer.type == NATPMP_RESPTYPE_TCPPORTMAPPING) {
                     natPmp = RouterAnswer::Forwarded;
                     held_->via = Held::Via::NatPmp;
-                    held_->port = port;
                     held_->externalPort = answer.pnu.newportmapping.mappedpublicport;
                     held_->externalAddress = outside;
                     held_->lease = answer.pnu.newportmapping.lifetime;
@@ -224,23 +226,26 @@ RouterReport RouterAsk::forward(quint16 port, quint32 leaseSeconds)
         report.externalAddress = held_->externalAddress;
         report.externalPort = held_->externalPort;
     }
+    // Offered to a friend only where the router lets it in, or has no firewall in its way: a
+    // home router's IPv6 firewall drops what nobody asked for, and one that cannot be asked
+    // is taken to do so.
+    if (!ipv6.isEmpty() && firewallUnasked && held_->pinhole.open(ipv6, port, leaseSeconds))
+        report.globalIPv6 = ipv6;
+    held_->reported = report;
     return report;
 }
 
 RouterReport RouterAsk::renew(quint32 leaseSeconds)
 {
     Held& h = *held_;
-    RouterReport report;
-    report.port = h.port;
-    report.globalIPv6 = globalIPv6Address();
-    bool renewed = false;
-    if (h.via == Held::Via::Upnp && h.igd) {
+    // Where nothing was forwarded, only the IPv6 opening is renewed, and the router's answer
+    // stands.
+    bool renewed = h.via == Held::Via::Nothing;
+    if (h.via == Held::Via::Upnp && h.igd.found) {
         const QByteArray external = QByteArray::number(h.externalPort);
         const QByteArray inside = QByteArray::number(h.port);
         const QByteArray lease = QByteArray::number(h.lease == 0 ? 0 : leaseSeconds);
-        renewed = UPNP_AddPortMapping(h.urls.controlURL, h.data.first.servicetype, external.constData(),
-                                      inside.constData(), h.lanAddress, kDescription, "TCP", nullptr,
-                                      lease.constData()) == UPNPCOMMAND_SUCCESS;
+        renewed = h.addMapping(external, inside, lease) == UPNPCOMMAND_SUCCESS;
     } else if (h.via == Held::Via::NatPmp) {
         natpmp_t pmp{};
         if (initnatpmp(&pmp, 0, 0) == 0) {
@@ -255,23 +260,25 @@ RouterReport RouterAsk::renew(quint32 leaseSeconds)
             closenatpmp(&pmp);
         }
     }
+    // An IPv6 address that changed (or came) is asked for from the start too.
+    renewed = renewed && h.ipv6 == globalIPv6Address() && h.pinhole.renew(leaseSeconds);
     if (!renewed) {
         const quint16 port = h.port;
         h.via = Held::Via::Nothing;
         return forward(port, leaseSeconds);
     }
-    report.answer = RouterAnswer::Forwarded;
-    report.externalAddress = h.externalAddress;
-    report.externalPort = h.externalPort;
-    return report;
+    if (h.via != Held::Via::Nothing)
+        h.reported.externalPort = h.externalPort;
+    return h.reported;
 }
 
 void RouterAsk::remove()
 {
     Held& h = *held_;
-    if (h.via == Held::Via::Upnp && h.igd) {
+    if (h.via == Held::Via::Upnp && h.igd.found) {
         const QByteArray external = QByteArray::number(h.externalPort);
-        UPNP_DeletePortMapping(h.urls.controlURL, h.data.first.servicetype, external.constData(), "TCP", nullptr);
+        UPNP_DeletePortMapping(h.igd.urls.controlURL, h.igd.data.first.servicetype, external.constData(), "TCP",
+                               nullptr);
     } else if (h.via == Held::Via::NatPmp) {
         natpmp_t pmp{};
         if (initnatpmp(&pmp, 0, 0) == 0) {
@@ -282,10 +289,13 @@ void RouterAsk::remove()
             closenatpmp(&pmp);
         }
     }
+    h.pinhole.close();
     h.via = Held::Via::Nothing;
     h.externalPort = 0;
     h.externalAddress.clear();
     h.lease = 0;
+    h.ipv6.clear();
+    h.reported = RouterReport{};
 }
 
 bool isPublicIPv4(const QString& address)

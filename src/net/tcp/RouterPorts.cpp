@@ -91,12 +91,10 @@ void RouterPorts::answered(quint64 request, const RouterReport& report, quint32 
 {
     if (request != request_ || port_ == 0)
         return;
-    if (report.answer == RouterAnswer::Forwarded) {
-        // Renewed halfway through the lease the router granted; a permanent one needs none.
-        const quint32 lease = granted == 0 ? 0 : std::min(granted, lease_);
-        if (lease > 0)
-            renewal_.start(std::chrono::milliseconds(qint64(lease) * 500));
-    }
+    // Renewed halfway through the lease the router granted, for the forwarding or the IPv6
+    // opening; a permanent one needs none.
+    if (granted > 0)
+        renewal_.start(std::chrono::milliseconds(qint64(std::min(granted, lease_)) * 500));
     events_.routerAnswered(report);
 }
 

@@ -1,11 +1,15 @@
 #include "net/tcp/WindowsDiscovery.h"
 
+#include "net/tcp/ServiceProbe.h"
+
 #include <winsock2.h>
 #include <windows.h>
 #include <windns.h>
 
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QMetaObject>
+#include <QNetworkInterface>
 
 #include <mutex>
 #include <vector>
@@ -57,6 +61,22 @@ QString serviceName(const QString& instance)
 {
     const qsizetype end = instance.indexOf(kDomainSuffix, 0, Qt::CaseInsensitive);
     return end > 0 ? instance.left(end) : instance;
+}
+
+// The interface on whose network address lies, where a query for the game goes; 0 when none.
+int interfaceTowards(const QString& address)
+{
+    const QHostAddress host(address);
+    for (const QNetworkInterface& face : QNetworkInterface::allInterfaces()) {
+        if (!face.flags().testFlag(QNetworkInterface::IsUp) || !face.flags().testFlag(QNetworkInterface::CanMulticast))
+            continue;
+        for (const QNetworkAddressEntry& entry : face.addressEntries()) {
+            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol &&
+                host.isInSubnet(entry.ip(), entry.prefixLength()))
+                return face.index();
+        }
+    }
+    return 0;
 }
 
 VOID WINAPI browseCallback(DWORD status, PVOID context, PDNS_RECORD records)
@@ -181,6 +201,8 @@ void WindowsDiscovery::browse()
 void WindowsDiscovery::browsed(const QString& instance, bool gone)
 {
     if (gone) {
+        addresses_.erase(instance);
+        silent_.erase(instance);
         events_.serviceLost(serviceName(instance), QStringLiteral("dns-sd"));
         return;
     }
@@ -198,7 +220,40 @@ void WindowsDiscovery::browsed(const QString& instance, bool gone)
 
 void WindowsDiscovery::resolved(const QString& instance, const QString& address, qint32 port, const QString& version)
 {
+    addresses_[instance] = address;
+    silent_.erase(instance);
     events_.serviceFound(serviceName(instance), QStringLiteral("dns-sd"), address, port, version);
+}
+
+void WindowsDiscovery::recheck()
+{
+    for (const auto& [instance, address] : addresses_) {
+        const int face = interfaceTowards(address);
+        // A game on no network of this machine's cannot be asked: it stays as reported.
+        if (face == 0 || !probing_.insert(instance).second)
+            continue;
+        auto* probe = new ServiceProbe(serviceName(instance).toUtf8(), QByteArray(kServiceType),
+                                       QByteArrayLiteral("local"), face, false, this);
+        probe->start([this, instance, probe](bool answered) {
+            probe->deleteLater();
+            probed(instance, answered);
+        });
+    }
+}
+
+void WindowsDiscovery::probed(const QString& instance, bool answered)
+{
+    probing_.erase(instance);
+    if (addresses_.count(instance) == 0)
+        return;
+    const bool wasSilent = silent_.count(instance) > 0;
+    if (answered && wasSilent) {
+        // Resolved again: the address may have changed meanwhile.
+        browsed(instance, false);
+    } else if (!answered && !wasSilent) {
+        silent_.insert(instance);
+        events_.serviceLost(serviceName(instance), QStringLiteral("dns-sd"));
+    }
 }
 
 void WindowsDiscovery::registered(const QString& instance) { events_.announcedAs(serviceName(instance)); }

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <list>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace net {
@@ -23,8 +25,9 @@ public:
     void announce(const QString& name, quint16 port, const QString& version) override;
     void withdraw() override;
     void browse() override;
-    // The system's DNS-SD calls have no way past its cache: what it lists is what it reports.
-    void recheck() override {}
+    // The system's DNS-SD calls have no way past its cache: each game is asked on the link
+    // itself, by the same one-shot query as elsewhere (ServiceProbe).
+    void recheck() override;
 
     struct Channel;
     struct Registration;
@@ -39,6 +42,13 @@ private:
     std::unique_ptr<Registration> registration_;
     bool browsing_ = false;
     std::list<std::wstring> resolving_;
+    void probed(const QString& instance, bool answered);
+
+    // Each game resolved, by instance name, at the IPv4 address it was resolved to.
+    std::map<QString, QString> addresses_;
+    std::set<QString> probing_;
+    // Those that did not answer, reported lost until they do.
+    std::set<QString> silent_;
 };
 
 }  // namespace net
