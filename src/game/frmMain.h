@@ -204,8 +204,9 @@ private:
     void closeConnection();
     // loadUp = 1, and a loaded connection panel told to take it up.
     void raiseLoadUp();
-    // The other side has left: frmMainLink.cpp.
+    // The other side has left, or is back: frmMainLink.cpp.
     void otherPlayerLeft();
+    void connectionStateShown(qint16 state);
 
     // The status bar and a screen reader follow Cheat: frmMainCheat.cpp.
     void showCheatState();

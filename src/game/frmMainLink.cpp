@@ -24,3 +24,11 @@ void frmMain::otherPlayerLeft()
         said = panel_->lblState->shownText() + u' ' + panel_->txtState->text() + QStringLiteral(". ") + sentence;
     ui::announce(this, said);
 }
+
+// Connected again: the sentence that said the other player had gone would now be untrue.
+void frmMain::connectionStateShown(qint16 state)
+{
+    if (state == net::sckConnected &&
+        StatusBar1->panelText(2) == lang::text(lang::notices(keySL1).otherPlayerLeft))
+        StatusBar1->setPanelText(2, QString());
+}

@@ -83,6 +83,7 @@ frmConnPanel& frmMain::connectionPanel()
         panel_ = std::make_unique<frmConnPanel>(*panelSide_);
         announcePanel(*panel_);
         connect(panel_.get(), &frmConnPanel::otherSideLeft, this, &frmMain::otherPlayerLeft);
+        connect(panel_.get(), &frmConnPanel::stateShown, this, &frmMain::connectionStateShown);
     }
     return *panel_;
 }

@@ -35,6 +35,8 @@ private slots:
     void otherSideLeft();
     void cutMidRoundSaysSoOnTheTable_data();
     void cutMidRoundSaysSoOnTheTable();
+    void backAgainTakesTheSentenceAway_data();
+    void backAgainTakesTheSentenceAway();
     void ownCloseWritesNoLine();
     void peerTextCannotWriteTheLine_data();
     void peerTextCannotWriteTheLine();
@@ -340,6 +342,29 @@ void tst_linkstate::cutMidRoundSaysSoOnTheTable()
         QCOMPARE(stayer.Command2->text(), QStringLiteral("&Wait..."));
     // The side that left closed the connection itself, and knows it.
     QVERIFY(leaver.StatusBar1->panelText(2) != sentence);
+}
+
+void tst_linkstate::backAgainTakesTheSentenceAway_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("ENG") << "ENG" << QStringLiteral("The other player has left the game.");
+    QTest::newRow("DEU") << "DEU" << QStringLiteral("Der andere Spieler hat das Spiel verlassen.");
+}
+
+// The player leaves and comes back: the host's status bar no longer says it has gone.
+void tst_linkstate::backAgainTakesTheSentenceAway()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, sentence);
+    start(language);
+    connectBoth();
+    player().mnuView1p->trigger();
+    QTRY_COMPARE(host().StatusBar1->panelText(2), sentence);
+    player().mnuView2p->trigger();
+    click(playerPanel().optMode[1]);
+    connectBoth();
+    QCOMPARE(host().StatusBar1->panelText(2), QString());
 }
 
 void tst_linkstate::ownCloseWritesNoLine()
