@@ -54,6 +54,19 @@ class Machine:
                 self.xdotool("key", "--clearmodifiers", *key.split())
             time.sleep(0.4)
 
+    def open_panel(self, view_key, tries=3):
+        """The View menu's "2 players": the panel's window becomes the active one. A menu that
+        closed again at once (seen on a slow build: the popup shown and hidden before the key
+        was released) left the item's key to the table, which takes no such key; so once more."""
+        for _ in range(tries):
+            self.keys(view_key, "2")
+            try:
+                self.wait_active("Game Communications Panel", timeout=5)
+                return
+            except AssertionError:
+                print("the %s's View menu closed before its item was chosen: once more" % self.name)
+        self.wait_active("Game Communications Panel", timeout=1)
+
     def active_title(self):
         window = self.xdotool("getactivewindow", check=False)
         if not window:
@@ -162,8 +175,7 @@ def play(player_session, host_session, orca_log, game, language):
 
     # The host: two players, the port typed into the field Advanced shows, Listen.
     host.wait_active("Zorvane")
-    host.keys(keys["view"], "2")
-    host.wait_active("Game Communications Panel")
+    host.open_panel(keys["view"])
     host.keys(*keys["advanced"], "space")
     host.wait_active("Zorvane")
     host.keys("Return")
@@ -173,7 +185,7 @@ def play(player_session, host_session, orca_log, game, language):
 
     player.wait_active("Zorvane")
     listener.step("the player's window", lambda: None, ["Zorvane frame"])
-    listener.step("View menu, 2 players", lambda: player.keys(keys["view"], "2"),
+    listener.step("View menu, 2 players", lambda: player.open_panel(keys["view"]),
                   ["Game Communications Panel dialog"])
     listener.step("Alt+P: the player's role", lambda: player.keys("alt+p"),
                   ["Act as Player - Connect to host player to play", "selected radio button"])
