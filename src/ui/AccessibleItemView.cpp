@@ -59,6 +59,13 @@ QRect globalRect(const QWidget* widget, const QRect& local)
     return QRect(widget->mapToGlobal(local.topLeft()), local.size());
 }
 
+// A tab's name: the one given for a reader, or else its caption without its access marker.
+QString tabName(const QTabBar* bar, int index)
+{
+    const QString name = bar->accessibleTabName(index);
+    return name.isEmpty() ? withoutAccessMarkers(bar->tabText(index)) : name;
+}
+
 // An item of a view or a tab of a row: no object of its own, no children, read-only text, and
 // the view or the row as its parent.
 class LeafInterface : public QAccessibleInterface {
@@ -407,10 +414,8 @@ public:
     {
         if (!isValid())
             return QString();
-        if (t == QAccessible::Name) {
-            const QString name = bar_->accessibleTabName(index_);
-            return name.isEmpty() ? withoutAccessMarkers(bar_->tabText(index_)) : name;
-        }
+        if (t == QAccessible::Name)
+            return tabName(bar_, index_);
         if (t == QAccessible::Description)
             return bar_->tabToolTip(index_);
         return QString();
@@ -469,10 +474,8 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Name && bar()->currentIndex() >= 0) {
-            const QString name = bar()->accessibleTabName(bar()->currentIndex());
-            return name.isEmpty() ? withoutAccessMarkers(bar()->tabText(bar()->currentIndex())) : name;
-        }
+        if (t == QAccessible::Name && bar()->currentIndex() >= 0)
+            return tabName(bar(), bar()->currentIndex());
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override
