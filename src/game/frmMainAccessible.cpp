@@ -36,6 +36,9 @@ const lang::AccessibleSentences& sentencesIn(const QString& code)
     return lang::accessibleSentences(lang::languageFromCode(code).value_or(lang::Language::ENG));
 }
 
+// Alt with a move's letter, out of turn: installed once, as the window is marked.
+void sayMovesOutOfTurn(frmMain& window);
+
 }  // namespace
 
 void frmMain::markAccessible()
@@ -64,6 +67,7 @@ void frmMain::markAccessible()
     // The statistics column is clipped by the narrow window rather than hidden.
     ui::accessible::followClipping(this);
     returnFocusToMoves();
+    sayMovesOutOfTurn(*this);
 }
 
 namespace {
@@ -124,8 +128,7 @@ protected:
         const QKeySequence pressed(key->keyCombination());
         for (ui::OptionButton* move : {window_.Option1, window_.Option2, window_.Option3}) {
             if (!move->isEnabled() && QKeySequence::mnemonic(move->text()).matches(pressed) == QKeySequence::ExactMatch) {
-                const auto language = lang::languageFromCode(window_.keySL1).value_or(lang::Language::ENG);
-                ui::announce(&window_, lang::text(lang::matchTexts(language).notYourTurn));
+                ui::announce(&window_, lang::text(lang::matchTexts(window_.keySL1).notYourTurn));
                 return true;
             }
         }
@@ -142,13 +145,14 @@ private:
     frmMain& window_;
 };
 
+void sayMovesOutOfTurn(frmMain& window) { window.installEventFilter(new MovesOutOfTurn(window)); }
+
 }  // namespace
 
 void frmMain::returnFocusToMoves()
 {
     movesTakeFocusBack_ = new MovesTakeFocusBack(*this, Option1);
     Option1->installEventFilter(movesTakeFocusBack_);
-    installEventFilter(new MovesOutOfTurn(*this));
 }
 
 void frmMain::applyAccessibleLanguage()

@@ -402,4 +402,9 @@ const Notices& notices(const QString& languageCode)
     return notices(languageFromCode(languageCode).value_or(Language::ENG));
 }
 
+const MatchTexts& matchTexts(const QString& languageCode)
+{
+    return matchTexts(languageFromCode(languageCode).value_or(Language::ENG));
+}
+
 }  // namespace lang

@@ -148,6 +148,8 @@ struct MatchTexts {
 };
 
 const MatchTexts& matchTexts(Language language);
+// Those of a language code; any other code gives the English ones.
+const MatchTexts& matchTexts(const QString& languageCode);
 
 // The catalog keeps its texts as UTF-8.
 inline QString text(const char* utf8) { return QString::fromUtf8(utf8); }
