@@ -13,7 +13,6 @@ Exit 77 (skipped) when a tool is missing.
 """
 
 import os
-import shutil
 import sys
 
 import screenreader_round as sr
@@ -55,17 +54,13 @@ def main():
         print(__doc__)
         return 2
     game, language = os.path.abspath(sys.argv[1]), sys.argv[2]
-    missing = [tool for tool in sr.TOOLS if not shutil.which(tool)]
-    missing += [program for program in (sr.BUS_LAUNCHER, sr.ORCA) if not os.access(program, os.X_OK)]
-    if missing:
-        sr.skip("missing " + ", ".join(missing) + " (at-spi2-core, orca, xvfb, openbox, dbus)")
+    sr.require_orca()
     try:
-        import pyatspi  # noqa: F401
         import gi
         gi.require_version("Gdk", "3.0")
         from gi.repository import Gdk  # noqa: F401
     except (ImportError, ValueError):
-        sr.skip("python3-pyatspi (with GDK's introspection data) is not installed for " + sys.executable)
+        sr.skip("GDK's introspection data for python3-pyatspi is not installed for " + sys.executable)
 
     return sr.with_orca("zorvane-orca-help-",
                         lambda session, orca, orca_log: walk_help(session, orca, orca_log, game, language))

@@ -17,7 +17,6 @@ Exit 77 (skipped) when a tool is missing.
 """
 
 import os
-import shutil
 import socket
 import subprocess
 import sys
@@ -132,14 +131,7 @@ def main():
         print(__doc__)
         return 2
     game, language = os.path.abspath(sys.argv[1]), sys.argv[2]
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
-    missing += [program for program in (sr.BUS_LAUNCHER, sr.ORCA) if not os.access(program, os.X_OK)]
-    if missing:
-        sr.skip("missing " + ", ".join(missing) + " (at-spi2-core, orca, xvfb, openbox, dbus, xdotool)")
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        sr.skip("python3-pyatspi is not installed for " + sys.executable)
+    sr.require_orca(TOOLS, "at-spi2-core, orca, xvfb, openbox, dbus, xdotool")
 
     homes = [tempfile.mkdtemp(prefix="zorvane-keys-%s-" % who) for who in ("player", "host")]
     sessions = [sr.Session(home) for home in homes]
@@ -155,10 +147,7 @@ def main():
         for session in reversed(sessions):
             session.stop()
         for home in homes:
-            if os.environ.get("ZORVANE_KEEP_HOME"):
-                print("kept " + home)
-            else:
-                shutil.rmtree(home, ignore_errors=True)
+            sr.remove_home(home)
 
 
 def play(player_session, host_session, orca_log, game, language):

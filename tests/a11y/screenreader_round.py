@@ -253,17 +253,29 @@ def main():
         return 2
     game, language = os.path.abspath(sys.argv[1]), sys.argv[2]
     mode = (sys.argv[3:] or ["one"])[0]
-    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    require_orca()
+    walk = one_player if mode == "one" else two_players
+    return with_orca("zorvane-orca-", lambda session, orca, orca_log: walk(session, orca, orca_log, game, language))
+
+
+def require_orca(tools=TOOLS, packages="at-spi2-core, orca, xvfb, openbox, dbus"):
+    """Skips the test unless the tools, the accessibility bus, Orca and pyatspi are there."""
+    missing = [tool for tool in tools if not shutil.which(tool)]
     missing += [program for program in (BUS_LAUNCHER, ORCA) if not os.access(program, os.X_OK)]
     if missing:
-        skip("missing " + ", ".join(missing) + " (at-spi2-core, orca, xvfb, openbox, dbus)")
+        skip("missing " + ", ".join(missing) + " (" + packages + ")")
     try:
         import pyatspi  # noqa: F401
     except ImportError:
         skip("python3-pyatspi is not installed for " + sys.executable)
 
-    walk = one_player if mode == "one" else two_players
-    return with_orca("zorvane-orca-", lambda session, orca, orca_log: walk(session, orca, orca_log, game, language))
+
+def remove_home(home):
+    """A test's temporary home goes, unless ZORVANE_KEEP_HOME asks to keep it for a look."""
+    if os.environ.get("ZORVANE_KEEP_HOME"):
+        print("kept " + home)
+    else:
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def with_orca(prefix, body):
@@ -276,10 +288,7 @@ def with_orca(prefix, body):
         return body(session, orca, orca_log)
     finally:
         session.stop()
-        if os.environ.get("ZORVANE_KEEP_HOME"):
-            print("kept " + home)
-        else:
-            shutil.rmtree(home, ignore_errors=True)
+        remove_home(home)
 
 
 def start_orca(session):

@@ -76,16 +76,15 @@ def main():
         if game.poll() is not None:
             raise AssertionError("the running game ended (%d)" % game.returncode)
 
-        wait_for("the confirmation in the running game",
-                            lambda: find(app, lambda n: n.getRoleName() == "label" and QUESTION in (n.name or "")),
-                            timeout=10)
+        def confirmation():
+            return find(app, lambda n: n.getRoleName() == "label" and QUESTION in (n.name or ""))
+
+        wait_for("the confirmation in the running game", confirmation, timeout=10)
         no = find(app, lambda n: n.getRoleName() == "push button" and n.name.replace("&", "") == "No")
         if no is None:
             raise AssertionError("the confirmation has no No button")
         press(no, "Press", "Click")
-        wait_for("the confirmation to close",
-                 lambda: find(app, lambda n: n.getRoleName() == "label" and QUESTION in (n.name or "")) is None,
-                 timeout=10)
+        wait_for("the confirmation to close", lambda: confirmation() is None, timeout=10)
         print('the link, opened through xdg-open, reached the running game, which asked "%s"' % QUESTION)
         return 0
     except AssertionError as failure:
