@@ -142,10 +142,8 @@ void Match::connectionDown()
     held_.clear();
     frames_ = FrameReader();
     openingPiece_.clear();
-    forgetRound();
+    forgetPlay();
     asked_ = 0;
-    unanswered_.clear();
-    moveInHand_ = false;
     panel_.protocolChanged();
 }
 
@@ -154,9 +152,7 @@ void Match::settle(Protocol protocol)
     greetingWait_.stop();
     if (protocol_ != Protocol::Unsettled || protocol == Protocol::Framed) {
         // Whatever was under way was under other rules.
-        forgetRound();
-        unanswered_.clear();
-        moveInHand_ = false;
+        forgetPlay();
     }
     protocol_ = protocol;
     if (protocol == Protocol::Framed && watched_) {
@@ -186,10 +182,8 @@ void Match::write(const QByteArray& bytes)
 void Match::setRole(qint32 mode)
 {
     vConnectMode = mode;
-    forgetRound();
+    forgetPlay();
     asked_ = 0;
-    unanswered_.clear();
-    moveInHand_ = false;
 }
 
 void Match::newGameClicked()
@@ -429,9 +423,7 @@ void Match::takeOpening(const Opening& opening)
         // A greeting later than our wait: what we send is in frames from now on, and what we
         // do waits for the other side's switch, which follows its greeting.
         protocol_ = Protocol::Unsettled;
-        forgetRound();
-        unanswered_.clear();
-        moveInHand_ = false;
+        forgetPlay();
         panel_.protocolChanged();
     }
     if (peerSwitched_)
@@ -637,6 +629,13 @@ void Match::forgetRound()
     ownMove_ = 0;
     nonce_.clear();
     promise_.clear();
+}
+
+void Match::forgetPlay()
+{
+    forgetRound();
+    unanswered_.clear();
+    moveInHand_ = false;
 }
 
 void Match::voidRound()

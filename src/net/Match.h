@@ -157,6 +157,8 @@ private:
     void actFramed(const Message& message);
     void hostMovedFramed(qint16 move);
     void forgetRound();
+    // The round and whatever either protocol keeps of the moves under way.
+    void forgetPlay();
     // Something the other side sent breaks the round's rules: nothing counts.
     void broken();
     void answerTimedOut();

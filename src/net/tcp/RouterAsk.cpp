@@ -57,6 +57,20 @@ int natPmpAnswer(natpmp_t& pmp, natpmpresp_t& answer, Clock::time_point deadline
     }
 }
 
+// Asks, on a NAT-PMP session of its own, for inside to be forwarded from outside for
+// lifetime seconds and waits for the answer; true when the router granted a TCP forwarding.
+bool natPmpMapping(quint16 inside, quint16 outside, quint32 lifetime, natpmpresp_t& answer)
+{
+    natpmp_t pmp{};
+    if (initnatpmp(&pmp, 0, 0) != 0)
+        return false;
+    const bool mapped = sendnewportmappingrequest(&pmp, NATPMP_PROTOCOL_TCP, inside, outside, lifetime) == 12 &&
+                        natPmpAnswer(pmp, answer, Clock::now() + kNatPmpWait) == 0 &&
+                        answer.type == NATPMP_RESPTYPE_TCPPORTMAPPING;
+    closenatpmp(&pmp);
+    return mapped;
+}
+
 RouterAnswer answerOfNatPmp(int result)
 {
     switch (result) {
@@ -247,17 +261,11 @@ RouterReport RouterAsk::renew(quint32 leaseSeconds)
         const QByteArray lease = QByteArray::number(h.lease == 0 ? 0 : leaseSeconds);
         renewed = h.addMapping(external, inside, lease) == UPNPCOMMAND_SUCCESS;
     } else if (h.via == Held::Via::NatPmp) {
-        natpmp_t pmp{};
-        if (initnatpmp(&pmp, 0, 0) == 0) {
-            natpmpresp_t answer{};
-            if (sendnewportmappingrequest(&pmp, NATPMP_PROTOCOL_TCP, h.port, h.externalPort, leaseSeconds) == 12 &&
-                natPmpAnswer(pmp, answer, Clock::now() + kNatPmpWait) == 0 &&
-                answer.type == NATPMP_RESPTYPE_TCPPORTMAPPING) {
-                renewed = true;
-                h.externalPort = answer.pnu.newportmapping.mappedpublicport;
-                h.lease = answer.pnu.newportmapping.lifetime;
-            }
-            closenatpmp(&pmp);
+        natpmpresp_t answer{};
+        if (natPmpMapping(h.port, h.externalPort, leaseSeconds, answer)) {
+            renewed = true;
+            h.externalPort = answer.pnu.newportmapping.mappedpublicport;
+            h.lease = answer.pnu.newportmapping.lifetime;
         }
     }
     // An IPv6 address that changed (or came) is asked for from the start too.
@@ -280,14 +288,9 @@ void RouterAsk::remove()
         UPNP_DeletePortMapping(h.igd.urls.controlURL, h.igd.data.first.servicetype, external.constData(), "TCP",
                                nullptr);
     } else if (h.via == Held::Via::NatPmp) {
-        natpmp_t pmp{};
-        if (initnatpmp(&pmp, 0, 0) == 0) {
-            natpmpresp_t answer{};
-            // A lifetime of 0 removes the forwarding.
-            if (sendnewportmappingrequest(&pmp, NATPMP_PROTOCOL_TCP, h.port, 0, 0) == 12)
-                natPmpAnswer(pmp, answer, Clock::now() + kNatPmpWait);
-            closenatpmp(&pmp);
-        }
+        // A lifetime of 0 removes the forwarding.
+        natpmpresp_t answer{};
+        natPmpMapping(h.port, 0, 0, answer);
     }
     h.pinhole.close();
     h.via = Held::Via::Nothing;
