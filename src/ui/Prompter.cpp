@@ -142,7 +142,10 @@ private:
     {
         if (QMessageBox* box = box_.data()) {
             box_ = nullptr;
-            box->disconnect();
+            // Only our own handlers go: the accessibility cache also hears of the box's end,
+            // and without that it would hand the box's dead interface to the next window made
+            // at the same address, which a screen reader then cannot place or read.
+            QObject::disconnect(box, nullptr, box, nullptr);
             box->hide();
             accessible::leaveTree(box);
             box->deleteLater();

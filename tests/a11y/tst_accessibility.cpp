@@ -204,6 +204,7 @@ private slots:
     void newGameQuestionIsReadAsAnAlert();
     void questionJoinsAndLeavesTheTree_data();
     void questionJoinsAndLeavesTheTree();
+    void questionAfterQuestionIsStillAnAlert();
     void questionLeftWithoutTheFocusIsAnnounced_data();
     void questionLeftWithoutTheFocusIsAnnounced();
     void arrivingMoveIsAnnounced_data();
@@ -919,6 +920,39 @@ void tst_accessibility::questionJoinsAndLeavesTheTree()
     QCOMPARE(g_treeChanges.size(), 2);
     QCOMPARE(g_treeChanges[1].type, QAccessible::ObjectDestroyed);
     QCOMPARE(g_treeChanges[1].index, g_treeChanges[0].index);
+}
+
+// Round after round the question comes in a new box, often where an earlier one was in
+// memory. Each must read as itself: a box whose accessible interface is still the dead one
+// of an earlier box is not in the tree at all, and a screen reader hears only "Yes push button".
+void tst_accessibility::questionAfterQuestionIsStillAnAlert()
+{
+    frmMain& window = start(QStringLiteral("ENG"));
+    const QString question = QStringLiteral("The host has requested a new game.\r\nAre you ready to play?");
+    const ui::MessageRequest request{question, window.frmCap, ui::Icon::Question, ui::Buttons::YesNo};
+    ui::QtPrompter prompter;
+    for (int round = 1; round <= 60; ++round) {
+        bool answered = false;
+        std::unique_ptr<ui::OpenQuestion> open = prompter.raise(&window, request, [&](ui::Answer) { answered = true; });
+        QMessageBox* box = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+                box = found;
+        }
+        QVERIFY(box);
+        QAccessibleInterface* iface = accessibleOf(box);
+        QVERIFY2(iface->isValid() && iface->object() == box, qPrintable(QStringLiteral("round %1").arg(round)));
+        QCOMPARE(iface->role(), QAccessible::AlertMessage);
+        QCOMPARE(iface->text(QAccessible::Value), question);
+        QVERIFY(accessibleOf(qApp)->indexOfChild(iface) >= 0);
+        // Answered with its button in one round, taken away with the connection in the next.
+        if (round % 2) {
+            box->button(QMessageBox::Yes)->click();
+            QVERIFY(answered);
+        }
+        open.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A window manager that keeps the focus elsewhere leaves the box unread: it is announced.
