@@ -80,6 +80,9 @@ QString missing(QMessageBox* box)
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
     if (!iface)
         return QStringLiteral("no interface");
+    // The dead interface of an earlier window made at the same address.
+    if (!iface->isValid() || iface->object() != box)
+        return QStringLiteral("an earlier window's interface");
     if (!g_known.contains(box))
         return QStringLiteral("never told it joined");
     if (app->indexOfChild(iface) < 0 || iface->parent() != app)

@@ -1,7 +1,9 @@
 // One side of a two-player game played over a lossy link: a real main window, driven through
 // its buttons, playing rounds with a chat line sent right before and right after every move
 // (only after it when the player is an older copy, LOSSY_PLAIN=1: a chat line and a command
-// close together may reach an older copy as one arrival, which it takes as one message).
+// close together may reach an older copy as one arrival, which it takes as one message; the
+// line then follows the move a moment later, as a person types it, since a copy busy for a few
+// milliseconds reads two messages waiting together as one).
 // To watch a game in real windows: LOSSY_LANGUAGE sets the interface language, LOSSY_CHAT_HOST
 // and LOSSY_CHAT_PLAYER are added to every chat line of that side (give both to both sides),
 // and LOSSY_LINGER_MS shows the chat page and keeps the windows open that long at the end.
@@ -30,13 +32,15 @@ namespace {
 
 const QString kYourTurn = QStringLiteral("It is now your turn...");
 constexpr int kWaitMs = 30000;
-// The panel whose state a failure reports.
+// The panel whose state a failure reports, and every state it showed, with the time.
 frmConnPanel* shownPanel = nullptr;
+QStringList shownStates;
+QElapsedTimer sinceStart;
 
 [[noreturn]] void fail(const QString& why)
 {
-    std::fprintf(stderr, "lossy_peer: %s (connection state: %s)\n", qPrintable(why),
-                 shownPanel ? qPrintable(shownPanel->txtState->text()) : "none");
+    std::fprintf(stderr, "lossy_peer: %s (connection state: %s; states shown: %s)\n", qPrintable(why),
+                 shownPanel ? qPrintable(shownPanel->txtState->text()) : "none", qPrintable(shownStates.join(u", ")));
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -73,6 +77,24 @@ void say(frmConnPanel& panel, const QString& text)
 }
 
 QString state(frmConnPanel& panel) { return panel.txtState->text(); }
+
+void reconnectIfEnded(frmConnPanel& panel)
+{
+    if (panel.txtState->text() == QLatin1String("Closed") || panel.txtState->text() == QLatin1String("Error"))
+        click(panel.cmdConnect);
+}
+
+// Between a move and the chat line after it, when the other side reads each arrival as one
+// message: a person does not type a line within milliseconds of a click.
+constexpr int kPlainTypingMs = 150;
+
+void pauseAsTyping()
+{
+    QElapsedTimer typing;
+    typing.start();
+    while (!typing.hasExpired(kPlainTypingMs))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 QString extraChat(const QString& speaker) { return qEnvironmentVariable(("LOSSY_CHAT_" + speaker.toUpper()).toLatin1()); }
 
@@ -135,6 +157,10 @@ int main(int argc, char** argv)
     w.mnuView2p->trigger();
     frmConnPanel& panel = w.connectionPanel();
     shownPanel = &panel;
+    sinceStart.start();
+    QObject::connect(&panel, &frmConnPanel::stateShown, [&panel] {
+        shownStates.append(QStringLiteral("%1 at %2 ms").arg(panel.txtState->text()).arg(sinceStart.elapsed()));
+    });
     const bool plain = qEnvironmentVariableIntValue("LOSSY_PLAIN") == 1;
     if (plain && !host)
         panel.match.setGreets(false);
@@ -157,9 +183,7 @@ int main(int argc, char** argv)
         // The host may not listen yet: try again until it answers.
         waitFor(
             [&] {
-                if (state(panel) == QLatin1String("Closed") || state(panel) == QLatin1String("Error")) {
-                    click(panel.cmdConnect);
-                }
+                reconnectIfEnded(panel);
                 return state(panel) == QLatin1String("Connected");
             },
             QStringLiteral("the connection"));
@@ -177,19 +201,33 @@ int main(int argc, char** argv)
             if (!plain)
                 say(panel, QStringLiteral("host moves in round %1").arg(round));
             click(moveButton(w, move));
+            if (plain)
+                pauseAsTyping();
             say(panel, QStringLiteral("host says round %1").arg(round) + extraChat(QStringLiteral("host")));
             waitFor([&] { return w.Label14->text().toInt() == round; },
                     QStringLiteral("the result of round %1").arg(round));
             waitFor([&] { return heard(panel, QStringLiteral("player"), round); },
                     QStringLiteral("the player's chat line of round %1").arg(round));
         } else {
-            waitFor([&] { return w.Command2->text() == QLatin1String("&Go..."); },
-                    QStringLiteral("the host's move of round %1").arg(round));
+            waitFor(
+                [&] {
+                    // An older copy says nothing when it connects. When the last step of the
+                    // handshake and the host's repeats of its answer are all lost, the host never
+                    // took the connection this side thinks it has, and the system ends it a few
+                    // seconds later; a person then presses Connect again, and so does this side
+                    // until the game has begun.
+                    if (plain && round == 1 && w.Label14->text().toInt() == 0)
+                        reconnectIfEnded(panel);
+                    return w.Command2->text() == QLatin1String("&Go...");
+                },
+                QStringLiteral("the host's move of round %1").arg(round));
             waitFor([&] { return heard(panel, QStringLiteral("host"), round); },
                     QStringLiteral("the host's chat line of round %1").arg(round));
             if (!plain)
                 say(panel, QStringLiteral("player moves in round %1").arg(round));
             click(moveButton(w, move));
+            if (plain)
+                pauseAsTyping();
             say(panel, QStringLiteral("player says round %1").arg(round) + extraChat(QStringLiteral("player")));
             // Resolved at once against an older host's move, on the host's reveal in frames.
             waitFor([&] { return w.Label14->text().toInt() == round; },
