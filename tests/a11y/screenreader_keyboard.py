@@ -72,6 +72,23 @@ class Machine:
             return ""
         return self.xdotool("getwindowname", window, check=False)
 
+    def wait_started(self, title):
+        """The game's first window, which the window manager gives the focus as it maps it. On a
+        loaded machine it was once seen to give it none: no window at all active 20 s later.
+        Then, as a person would click the window, it is activated once, and that is said."""
+        try:
+            self.wait_active(title, timeout=10)
+            return
+        except AssertionError:
+            if self.active_title():
+                raise
+        windows = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % title, check=False).split()
+        if not windows:
+            raise AssertionError("the %s's window %r never appeared" % (self.name, title))
+        print("the %s's window manager gave the new window no focus: activated once" % self.name)
+        self.xdotool("windowactivate", windows[0], check=False)
+        self.wait_active(title, timeout=10)
+
     def wait_active(self, title, timeout=20):
         sr.wait_for("the %s's window %r to be active (it is %r)" % (self.name, title, self.active_title()),
                     lambda: self.active_title() == title, timeout)
@@ -163,7 +180,7 @@ def play(player_session, host_session, orca_log, game, language):
         port = probe.getsockname()[1]
 
     # The host: two players, the port typed into the field Advanced shows, Listen.
-    host.wait_active("Zorvane")
+    host.wait_started("Zorvane")
     host.open_panel(keys["view"])
     host.keys(*keys["advanced"], "space")
     host.wait_active("Zorvane")
@@ -172,7 +189,7 @@ def play(player_session, host_session, orca_log, game, language):
     host.keys("alt+i", "ctrl+a", "type:%d" % port, keys["listen"])
     sr.wait_for("the host listening on %d" % port, lambda: listening(port))
 
-    player.wait_active("Zorvane")
+    player.wait_started("Zorvane")
     listener.step("the player's window", lambda: None, ["Zorvane frame"])
     listener.step("View menu, 2 players", lambda: player.open_panel(keys["view"]),
                   ["Game Communications Panel dialog"])
