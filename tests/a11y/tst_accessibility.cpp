@@ -105,6 +105,17 @@ void recordUpdate(QAccessibleEvent* event)
     }
 }
 
+// The message box on screen, if any.
+QMessageBox* shownBox()
+{
+    QMessageBox* box = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
+            box = found;
+    }
+    return box;
+}
+
 QAccessibleInterface* accessibleOf(QObject* object)
 {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
@@ -852,11 +863,7 @@ void tst_accessibility::newGameQuestionIsReadAsAnAlert()
     ui::QtPrompter prompter;
     std::unique_ptr<ui::OpenQuestion> open =
         prompter.raise(&window, {question, window.frmCap, ui::Icon::Question, ui::Buttons::YesNo}, {});
-    QMessageBox* box = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
-            box = found;
-    }
+    QMessageBox* box = shownBox();
     QVERIFY(box);
     QAccessibleInterface* iface = accessibleOf(box);
     QCOMPARE(iface->role(), QAccessible::AlertMessage);
@@ -890,10 +897,7 @@ void tst_accessibility::questionJoinsAndLeavesTheTree()
     QPointer<QMessageBox> box;
     bool shownInTree = false;
     auto whileOpen = [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
-                box = found;
-        }
+        box = shownBox();
         QVERIFY(box);
         QAccessibleInterface* app = accessibleOf(qApp);
         QCOMPARE(g_treeChanges.size(), 1);
@@ -934,11 +938,7 @@ void tst_accessibility::questionAfterQuestionIsStillAnAlert()
     for (int round = 1; round <= 60; ++round) {
         bool answered = false;
         std::unique_ptr<ui::OpenQuestion> open = prompter.raise(&window, request, [&](ui::Answer) { answered = true; });
-        QMessageBox* box = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
-                box = found;
-        }
+        QMessageBox* box = shownBox();
         QVERIFY(box);
         QAccessibleInterface* iface = accessibleOf(box);
         QVERIFY2(iface->isValid() && iface->object() == box, qPrintable(QStringLiteral("round %1").arg(round)));
@@ -1231,11 +1231,7 @@ void tst_accessibility::answeredQuestionGivesTheFocusBack()
     std::unique_ptr<ui::OpenQuestion> open = prompter.raise(
         &window, {QStringLiteral("Ready?"), window.frmCap, ui::Icon::Question, ui::Buttons::YesNo},
         [&answer](ui::Answer given) { answer = given; });
-    QMessageBox* box = nullptr;
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* found = qobject_cast<QMessageBox*>(top); found && found->isVisible())
-            box = found;
-    }
+    QMessageBox* box = shownBox();
     QVERIFY(box);
     QApplication::setActiveWindow(box);
     QTRY_VERIFY(box->isActiveWindow());
