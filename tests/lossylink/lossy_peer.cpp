@@ -80,7 +80,7 @@ QString state(frmConnPanel& panel) { return panel.txtState->text(); }
 
 void reconnectIfEnded(frmConnPanel& panel)
 {
-    if (panel.txtState->text() == QLatin1String("Closed") || panel.txtState->text() == QLatin1String("Error"))
+    if (state(panel) == QLatin1String("Closed") || state(panel) == QLatin1String("Error"))
         click(panel.cmdConnect);
 }
 

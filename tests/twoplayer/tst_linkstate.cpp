@@ -16,6 +16,22 @@
 #include <QTcpServer>
 #include <QTest>
 
+namespace {
+
+// "The other player has left the game." in each language, as the table and the chat say it.
+struct LeftSentence {
+    const char* code;
+    const char* sentence;
+};
+constexpr LeftSentence kLeftSentences[] = {
+    {"ENG", "The other player has left the game."},
+    {"ESP", "El otro jugador ha abandonado la partida."},
+    {"FRA", "L'autre joueur a quitté la partie."},
+    {"DEU", "Der andere Spieler hat das Spiel verlassen."},
+};
+
+}  // namespace
+
 // What the connection panel says about its link beyond the state names: why the last attempt
 // failed, the forms of host text it takes, that the other side left, its announcement, and
 // where it opens. Two real main windows over the loopback interface.
@@ -263,10 +279,8 @@ void tst_linkstate::otherSideLeft_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("line");
-    QTest::newRow("ENG") << "ENG" << QStringLiteral("\u25CF The other player has left the game.");
-    QTest::newRow("ESP") << "ESP" << QStringLiteral("\u25CF El otro jugador ha abandonado la partida.");
-    QTest::newRow("FRA") << "FRA" << QStringLiteral("\u25CF L'autre joueur a quitté la partie.");
-    QTest::newRow("DEU") << "DEU" << QStringLiteral("\u25CF Der andere Spieler hat das Spiel verlassen.");
+    for (const LeftSentence& left : kLeftSentences)
+        QTest::newRow(left.code) << QString::fromLatin1(left.code) << QStringLiteral("\u25CF ") + QString::fromUtf8(left.sentence);
 }
 
 void tst_linkstate::otherSideLeft()
@@ -290,13 +304,10 @@ void tst_linkstate::cutMidRoundSaysSoOnTheTable_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("leaving");
     QTest::addColumn<QString>("sentence");
-    const char* const codes[] = {"ENG", "ESP", "FRA", "DEU"};
-    const char* const sentences[] = {"The other player has left the game.", "El otro jugador ha abandonado la partida.",
-                                     "L'autre joueur a quitté la partie.", "Der andere Spieler hat das Spiel verlassen."};
-    for (int i = 0; i < 4; ++i) {
+    for (const LeftSentence& left : kLeftSentences) {
         for (const char* leaving : {"player", "host"})
-            QTest::addRow("%s, the %s leaves", codes[i], leaving)
-                << QString::fromLatin1(codes[i]) << QString::fromLatin1(leaving) << QString::fromUtf8(sentences[i]);
+            QTest::addRow("%s, the %s leaves", left.code, leaving)
+                << QString::fromLatin1(left.code) << QString::fromLatin1(leaving) << QString::fromUtf8(left.sentence);
     }
 }
 
@@ -348,8 +359,8 @@ void tst_linkstate::backAgainTakesTheSentenceAway_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("sentence");
-    QTest::newRow("ENG") << "ENG" << QStringLiteral("The other player has left the game.");
-    QTest::newRow("DEU") << "DEU" << QStringLiteral("Der andere Spieler hat das Spiel verlassen.");
+    for (const LeftSentence& left : {kLeftSentences[0], kLeftSentences[3]})
+        QTest::newRow(left.code) << QString::fromLatin1(left.code) << QString::fromUtf8(left.sentence);
 }
 
 // The player leaves and comes back: the host's status bar no longer says it has gone.
